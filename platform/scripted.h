@@ -1,0 +1,59 @@
+// The scripted backend for tests: keys and mouse reports come from a queue, time is a
+// virtual clock that SleepMs advances without sleeping, the cell buffer is read back as
+// text, and a program that waits when the script has run out ends with ScriptEnded.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::script {
+
+// Thrown out of a wait for input when the script holds nothing more.
+struct ScriptEnded {};
+// Thrown by Terminate: the program would end here.
+struct ProgramEnded {
+  int code;
+  std::string message;  // code page 437, as given to Terminate
+};
+
+// Installs a fresh scripted backend: empty queue, clock at 0, cleared cell buffer.
+void Install(int video_mode = kModeColourText, bool mouse_present = true, bool interactive = true);
+
+// Queues a key as the BIOS gives it. at_ms: not available before that virtual time.
+void Key(uint8_t ch, uint8_t scan = 0, uint32_t at_ms = 0);
+// Queues a key by its event code: 1..255 a character key, 1000 + s a key with scan code s.
+void KeyCode(int event_code, uint32_t at_ms = 0);
+// Queues several character keys (code page 437 bytes).
+void Type(std::string_view text);
+// Queues a mouse report at a text cell: condition mask, button state, 1-based column/row.
+void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt = false, uint32_t at_ms = 0);
+// Shorthands: a plain press (condition 2, left down), a release (condition 4, none down).
+void Press(int col, int row, bool alt = false, uint32_t at_ms = 0);
+void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
+// Queues a change of the answer WaitForUsableScreen gives.
+void SetScreenUsableAnswer(bool usable);
+
+size_t Pending();        // queued items not yet taken
+uint32_t Now();          // the virtual clock
+int Bells();             // bells rung so far
+int Flushes();           // flushes so far
+int CursorCol();
+int CursorRow();
+int CursorStart();       // scan lines last set
+int CursorEnd();
+bool MouseInstalled();   // a handler is installed
+int MouseShows();        // pointer shows and hides asked of the driver
+int MouseHides();
+
+// The cell buffer read back.
+uint8_t CharAt(int col, int row);  // 1-based
+uint8_t AttrAt(int col, int row);
+std::string RowText(int row);      // 80 bytes, code page 437
+std::string ScreenDump();          // 25 rows as UTF-8 text, one per line
+std::string AttrDump();            // 25 rows of 80 two-digit hex attributes
+// A range of a row: the text of columns c1..c2.
+std::string Text(int row, int c1, int c2);
+
+}  // namespace platform::script
