@@ -18,6 +18,10 @@ void ResetSearchExpression() {
 
 // ---- The window ----
 
+namespace {
+uint64_t last_stamp = 0;  // never reset: a stamp must not name two different lines
+}
+
 void SearchLineWindow::Clear() {
   for (ShortString& line : lines_) line = ShortString();
   in_use_ = 0;
@@ -26,11 +30,13 @@ void SearchLineWindow::Clear() {
 void SearchLineWindow::SetSlot(int slot, std::string_view folded_line) {
   if (slot < 0 || slot >= kSearchWindowSlots) return;
   lines_[slot].assign(folded_line);
+  stamps_[slot] = ++last_stamp;
   in_use_ |= 1u << slot;
 }
 
 void SearchLineWindow::SetSingleLine(std::string_view folded_line) {
   lines_[0].assign(folded_line);
+  stamps_[0] = ++last_stamp;
   in_use_ = 1;
 }
 
@@ -127,16 +133,24 @@ SearchNode* ParseSearchNode(Parse& parse, std::string_view s) {
   return node;
 }
 
-bool OccursInWindow(std::string_view term, const SearchLineWindow& window) {
-  for (uint32_t m = window.InUseMask(); m != 0; m &= m - 1)
-    if (FindBytes(window.Slot(std::countr_zero(m)).view(), term) >= 0) return true;
-  return false;
+bool OccursInWindow(const SearchNode& term, const SearchLineWindow& window) {
+  SearchNode::SlotMemo& memo = term.memo;
+  for (uint32_t m = window.InUseMask(); m != 0; m &= m - 1) {
+    int slot = std::countr_zero(m);
+    if (memo.stamp[slot] == window.Stamp(slot)) continue;
+    memo.stamp[slot] = window.Stamp(slot);
+    if (FindBytes(window.Slot(slot).view(), term.text) >= 0)
+      memo.found |= 1u << slot;
+    else
+      memo.found &= ~(1u << slot);
+  }
+  return (memo.found & window.InUseMask()) != 0;
 }
 
 bool Value(const SearchNode& node, const SearchLineWindow& window) {
   switch (node.kind) {
     case SearchNodeKind::TermNode:
-      return OccursInWindow(node.text, window);
+      return OccursInWindow(node, window);
     case SearchNodeKind::GroupNode: {
       bool inner = Value(*node.inner, window);
       return node.prefix == '~' || node.prefix == '!' ? !inner : inner;

@@ -10,6 +10,10 @@
 
 #include "platform/short_string.h"
 
+inline constexpr int kMaxSearchTerms = 20;     // entries kept in SearchTerms
+inline constexpr int kSearchTermChars = 25;    // each entry cut to this
+inline constexpr int kSearchWindowSlots = 22;  // lines a term may be found in, several terms
+
 enum class SearchNodeKind : uint8_t { OperatorNode = 0, GroupNode = 1, TermNode = 2 };
 
 // One node of a parse tree. The pointers do not own: every node belongs to its SearchTree.
@@ -21,6 +25,14 @@ struct SearchNode {
   const SearchNode* right = nullptr;   // OperatorNode
   const SearchNode* inner = nullptr;   // GroupNode
   std::string_view text;               // TermNode: exactly as it stood in the expression
+
+  // TermNode: what evaluation learnt about each window slot. A slot is searched again only
+  // when its line has changed, so the 22-line window costs one search per new line, not 22.
+  struct SlotMemo {
+    std::array<uint64_t, kSearchWindowSlots> stamp{};  // of the line last searched, 0 none
+    uint32_t found = 0;                                 // bit n: the term is in slot n
+  };
+  mutable SlotMemo memo;
 };
 
 // All nodes of one parse, in one block that is released as a whole with the tree, also
@@ -43,10 +55,6 @@ class SearchTree {
   const SearchNode* root_ = nullptr;
 };
 
-inline constexpr int kMaxSearchTerms = 20;     // entries kept in SearchTerms
-inline constexpr int kSearchTermChars = 25;    // each entry cut to this
-inline constexpr int kSearchWindowSlots = 22;  // lines a term may be found in, several terms
-
 // The lines a tree is evaluated against, each in folded form: one slot in one-line mode,
 // otherwise a ring of 22 slots whose order the search command keeps.
 class SearchLineWindow {
@@ -62,9 +70,12 @@ class SearchLineWindow {
   const ShortString& Slot(int slot) const { return lines_[slot]; }
   // Bit n set: slot n is in use.
   uint32_t InUseMask() const { return in_use_; }
+  // Changes with every line put into the slot, unique across all windows.
+  uint64_t Stamp(int slot) const { return stamps_[slot]; }
 
  private:
   std::array<ShortString, kSearchWindowSlots> lines_;
+  std::array<uint64_t, kSearchWindowSlots> stamps_{};
   uint32_t in_use_ = 0;
 };
 

@@ -53,6 +53,7 @@ TEST_F(SearchExpression, ParsesIntoTheseTrees) {
       // A primary character is taken before its alias wherever they stand.
       {"a~b!c", "(~ a (! b c))"},
       {"a!b~c", "(~ (! a b) c)"},
+      {"a&b+c", "(& a (+ b c))"},
       {"a+b*c", "(+ a (* b c))"},
       {"a*b+c", "(+ (* a b) c)"},
       // Groups, with and without an operator in front.
