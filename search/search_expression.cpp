@@ -77,8 +77,7 @@ struct Parse {
   }
 };
 
-// Rightmost c outside all parentheses (scanning from the right, ")" opens and "(" closes),
-// never the first character; the 0-based index or -1.
+// s splits at its rightmost c outside parentheses, never at its first character (-1: none).
 int FindSplitOperator(char c, std::string_view s) {
   int depth = 0;
   for (size_t i = s.size(); i-- > 0;) {
@@ -93,8 +92,7 @@ int FindSplitOperator(char c, std::string_view s) {
   return -1;
 }
 
-// Splits at the first of & + | * ~ ! found by FindSplitOperator, else a group
-// [operator]( ... ) up to a final ")", else a term that must not start with an operator.
+// s splits at the first of & + | * ~ ! found, else is [operator](inner), else is a term.
 SearchNode* ParseSearchNode(Parse& parse, std::string_view s) {
   if (parse.failed) return nullptr;
   if (s.empty()) {

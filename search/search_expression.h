@@ -12,7 +12,7 @@
 
 inline constexpr int kMaxSearchTerms = 20;     // entries kept in SearchTerms
 inline constexpr int kSearchTermChars = 25;    // each entry cut to this
-inline constexpr int kSearchWindowSlots = 22;  // lines a term may be found in, several terms
+inline constexpr int kSearchWindowSlots = 22;  // window lines of an expression with several terms
 
 enum class SearchNodeKind : uint8_t { OperatorNode = 0, GroupNode = 1, TermNode = 2 };
 
@@ -66,7 +66,10 @@ class SearchLineWindow {
   // One-line mode: the line goes into slot 0, which becomes the only slot in use.
   void SetSingleLine(std::string_view folded_line);
 
-  bool InUse(int slot) const { return slot >= 0 && slot < kSearchWindowSlots && ((in_use_ >> slot) & 1); }
+  bool InUse(int slot) const {
+    return slot >= 0 && slot < kSearchWindowSlots && ((in_use_ >> slot) & 1);
+  }
+  // Slots 0 to 21; only the slots in use take part in a match.
   const ShortString& Slot(int slot) const { return lines_[slot]; }
   // Bit n set: slot n is in use.
   uint32_t InUseMask() const { return in_use_; }
