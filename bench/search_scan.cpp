@@ -1,6 +1,7 @@
 // Figures for the per-line work of a search: fold a line, put it into the window, evaluate
 // the tree; over 1,000,000 generated German lines, for one term and for three terms with
-// the 22-line window. A plain memmem over the same lines is the floor.
+// the 22-line window (in brackets: the number of matching lines). A plain memmem over the
+// same lines is the floor.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -46,9 +47,9 @@ Corpus MakeCorpus() {
 template <class F>
 void Report(const char* what, F&& run) {
   auto t0 = std::chrono::steady_clock::now();
-  long hits = run();
+  long result = run();
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%-48s %8.1f ms %7.1f ns/line  %ld hits\n", what, ms, ms * 1e6 / kLines, hits);
+  std::printf("%-48s %8.1f ms %7.1f ns/line  (%ld)\n", what, ms, ms * 1e6 / kLines, result);
 }
 
 long Scan(const Corpus& c, std::string_view expression) {
@@ -80,10 +81,10 @@ int main() {
     }
     return hits;
   });
-  Report("fold only", [&] {
+  Report("fold only (sum of first bytes)", [&] {
     long sum = 0;
     for (int i = 0; i < kLines; ++i) sum += UpCaseText(c.Line(i))[0];
-    return sum * 0;
+    return sum;
   });
   Report("one term, absent: zaunkönig", [&] { return Scan(c, "zaunkönig"_cp); });
   Report("one term, frequent: garten", [&] { return Scan(c, "garten"_cp); });

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 
