@@ -9,9 +9,11 @@
 #include "generator/source_text.h"
 
 struct KeywordEntry {
-  std::string text;      // code page 437, as the list shows it
-  int32_t line = 0;      // the line of its place; 0: its first occurrence
-  std::string origin;    // where it came from, for messages ("words.txt:4")
+  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword")
+      : text(std::move(text_)), line(line_), origin(std::move(origin_)) {}
+  std::string text;    // code page 437, as the list shows it
+  int32_t line;        // the line of its place; 0: its first occurrence
+  std::string origin;  // where it came from, for messages ("words.txt:4")
 };
 
 // Every text in code page 437.
