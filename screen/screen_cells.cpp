@@ -190,29 +190,36 @@ int AreaCellCount(int x1, int y1, int x2, int y2) {
   return static_cast<int>(std::min<int64_t>(rows * ByteWidth(x1, x2), INT32_MAX));
 }
 
-void GetCells(int x1, int y1, int x2, int y2, std::span<ScreenCell> buffer) {
-  HideMousePointer();
+namespace {
+
+// Calls copy(row, offset, count) for each row of the rectangle that reaches the screen, with
+// the row's cells in a buffer of size cells: offset and count, cut to the buffer.
+template <typename Copy>
+void ForEachBufferRow(int x1, int y1, int x2, int y2, size_t size, Copy copy) {
   int width = ByteWidth(x1, x2);
   Rows rows = VisibleRows(x1, y1, y2, width);
   for (int64_t row = rows.first; row <= rows.last; ++row) {
-    int64_t offset = (row - y1) * width;
-    if (offset >= static_cast<int64_t>(buffer.size())) break;
-    size_t count = std::min<size_t>(width, buffer.size() - static_cast<size_t>(offset));
-    CopyCells(x1, static_cast<int>(row), buffer.subspan(static_cast<size_t>(offset), count));
+    auto offset = static_cast<size_t>((row - y1) * width);
+    if (offset >= size) break;
+    copy(static_cast<int>(row), offset, std::min<size_t>(width, size - offset));
   }
+}
+
+}  // namespace
+
+void GetCells(int x1, int y1, int x2, int y2, std::span<ScreenCell> buffer) {
+  HideMousePointer();
+  ForEachBufferRow(x1, y1, x2, y2, buffer.size(), [&](int row, size_t offset, size_t count) {
+    CopyCells(x1, row, buffer.subspan(offset, count));
+  });
   ShowMousePointer();
 }
 
 void PutCells(int x1, int y1, int x2, int y2, std::span<const ScreenCell> buffer) {
   HideMousePointer();
-  int width = ByteWidth(x1, x2);
-  Rows rows = VisibleRows(x1, y1, y2, width);
-  for (int64_t row = rows.first; row <= rows.last; ++row) {
-    int64_t offset = (row - y1) * width;
-    if (offset >= static_cast<int64_t>(buffer.size())) break;
-    size_t count = std::min<size_t>(width, buffer.size() - static_cast<size_t>(offset));
-    CopyCells(buffer.subspan(static_cast<size_t>(offset), count), x1, static_cast<int>(row));
-  }
+  ForEachBufferRow(x1, y1, x2, y2, buffer.size(), [&](int row, size_t offset, size_t count) {
+    CopyCells(buffer.subspan(offset, count), x1, row);
+  });
   ShowMousePointer();
 }
 
