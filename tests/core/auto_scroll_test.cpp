@@ -1,5 +1,6 @@
 #include "core/auto_scroll.h"
 
+#include <cstdlib>
 #include <functional>
 
 #include "platform/cp437.h"
@@ -45,7 +46,10 @@ class HookedBackend final : public platform::Backend {
   void Bell() override { inner_.Bell(); }
   bool WaitForUsableScreen() override { return inner_.WaitForUsableScreen(); }
   bool IsInteractive() override { return inner_.IsInteractive(); }
-  [[noreturn]] void Terminate(int code, std::string_view m) override { inner_.Terminate(code, m); }
+  [[noreturn]] void Terminate(int code, std::string_view m) override {
+    inner_.Terminate(code, m);
+    std::abort();  // the scripted Terminate throws
+  }
 
  private:
   platform::Backend& inner_;

@@ -27,7 +27,8 @@ TEST_F(PageRenderer, CutsPadsAndShiftsTheLine) {
     const char* name;
     std::string text;
     int left;
-    std::string shown;  // the row's 80 characters, trailing blanks in the text colour
+    std::string shown;  // the row's characters, trailing blanks in the text colour
+    uint8_t attr = 0x1E;  // of the shown characters
   };
   const std::string digits = "1234567890123456789012345678901234567890123456789012345678901234567890123456789012345";
   const Case cases[] = {
@@ -36,7 +37,7 @@ TEST_F(PageRenderer, CutsPadsAndShiftsTheLine) {
       {"the 81st is dropped", digits.substr(0, 81), 1, digits.substr(0, 80)},
       {"LeftColumn 11 starts at position 11", digits, 11, digits.substr(10, 75)},
       // A leading colour code takes three positions: position 11 is the 8th visible character.
-      {"code counts in the position", "\xF8" "1E" + digits, 11, digits.substr(7, 78)},
+      {"code counts in the position", "\xF8" "1E" + digits, 11, digits.substr(7, 78), 0xE1},
       {"F8h last", "ab\xF8", 1, "ab\xF8"},
       {"F8h next to last", "ab\xF8" "1", 1, "ab\xF8" "1"},
       {"F8h before a non-digit", "ab\xF8" "G1x", 1, "ab\xF8" "G1x"},
@@ -47,7 +48,8 @@ TEST_F(PageRenderer, CutsPadsAndShiftsTheLine) {
     LeftColumn = static_cast<uint8_t>(c.left);
     DrawTextLine(5, c.text);
     EXPECT_EQ(script::RowText(5), c.shown + Repeat(80 - c.shown.size(), ' '));
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(script::AttrAt(col, 5), 0x1E) << col;
+    for (int col = 1; col <= 80; ++col)
+      ASSERT_EQ(script::AttrAt(col, 5), col <= static_cast<int>(c.shown.size()) ? c.attr : 0x1E) << col;
   }
 }
 

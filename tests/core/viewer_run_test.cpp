@@ -95,7 +95,7 @@ TEST_F(ViewerRun, ClicksOnTheHintLine) {
   script::Release(9, 24);   // another row: nothing
   script::Release(12, 25);  // F2: next scheme
   script::Release(56, 25);  // the end of the exit zone
-  script::KeyCode('x');     // never read
+  script::KeyCode('x', 100000);  // never read (a key due now would come before the click)
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(HeaderImage.SchemeIndex, 2);
   EXPECT_EQ(script::AttrAt(1, 2), 0x1F);
