@@ -182,6 +182,7 @@ TEST_F(SearchCommandTest, TermsAreMarkedOnEveryPageUntilTheNextSearch) {
   // The next search command, even a cancelled one, keeps only the header's words.
   script::KeyCode(kKeyEsc);
   ASSERT_TRUE(Run(true));
+  EXPECT_EQ(SearchExpression, "HAUS|GARTEN");  // kept for the next F3 and F4
   EXPECT_EQ(HighlightTermCount, 1);
   ShowPage(view, 45);
   EXPECT_FALSE(marked(7, 4));
