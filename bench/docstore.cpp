@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/startup.h"
+#include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
@@ -122,6 +124,30 @@ ReadFigures ReadAllLines(const std::string& document, long& peak_rss_kb) {
   return f;
 }
 
+// Every record of the document decoded by the step table and by the bit walk; the number of
+// records where they differ.
+int64_t DecoderDifferences(const std::string& document, int64_t& records) {
+  std::ifstream in(document, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t block = file.find(kStoredOffsetSignature);
+  uint32_t data_offset = 0;
+  std::memcpy(&data_offset, file.data() + block + 16, 4);
+  DocHeader header;
+  std::memcpy(&header, file.data() + data_offset, sizeof header);
+  file.append(256, '\0');
+  BuildCodeTree(header.CodeTree);
+  int64_t differences = 0;
+  records = header.LineCount;
+  for (int32_t n = 0; n < header.LineCount; ++n) {
+    int32_t position;
+    std::memcpy(&position, file.data() + header.LineIndexPos + 4 * int64_t{n}, 4);
+    const auto* record = reinterpret_cast<const uint8_t*>(file.data() + position);
+    if (!(DecodeLine(record, 256) == DecodeLineByBits(record, 256))) ++differences;
+  }
+  ResetLineCodec();
+  return differences;
+}
+
 // The same checksum over the corpus's lines, to see that every line came back as it went in.
 uint64_t CorpusChecksum(const std::string& corpus, int64_t& bytes) {
   std::ifstream in(corpus, std::ios::binary);
@@ -200,5 +226,9 @@ int main(int argc, char** argv) {
   std::printf("gzip -dc          %6.3f s  %6.1f MB/s   reading is %.2fx as fast (target 1x)\n", gunzip, mb / gunzip,
               gunzip / read.seconds);
   std::printf("viewer peak RSS   %ld kB after 1000 lines, %ld kB after all lines\n", read.rss_after_1000_kb, peak_kb);
-  return same ? 0 : 1;
+  int64_t records = 0;
+  const int64_t differences = DecoderDifferences(document, records);
+  std::printf("step table        decodes %lld of %lld records as the bit walk does\n",
+              static_cast<long long>(records - differences), static_cast<long long>(records));
+  return same && differences == 0 ? 0 : 1;
 }

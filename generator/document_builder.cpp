@@ -242,12 +242,14 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   out += MakeKeywordTable(o.keywords, lines, h);
   CheckedSize(static_cast<int64_t>(out.size()));
   h.PageTablePos = static_cast<int32_t>(out.size());
+  int32_t pages = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) {
       PutInt32(out, static_cast<int32_t>(i + 1));
-      ++h.PageCount;
+      ++pages;
     }
   }
+  h.PageCount = pages;
   CheckedSize(static_cast<int64_t>(out.size()));
   h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
   std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
