@@ -68,7 +68,7 @@ struct ReadFigures {
   double seconds;
   int64_t lines, bytes;
   uint64_t checksum;
-  long rss_after_1000_kb;
+  long rss_half_kb;  // peak RSS after half of the lines
 };
 
 // In a child process, so that its peak memory is the viewer's alone: start-up, caches and every
@@ -98,10 +98,10 @@ ReadFigures ReadAllLines(const std::string& document, long& peak_rss_kb) {
       const ShortString line = ReadLine(n);
       f.bytes += line.size();
       for (size_t i = 0; i < line.size(); ++i) f.checksum = f.checksum * 31 + line[i];
-      if (n == 1000) {
+      if (n == HeaderImage.LineCount / 2) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        f.rss_after_1000_kb = usage.ru_maxrss;
+        f.rss_half_kb = usage.ru_maxrss;
       }
     }
     f.seconds = Seconds(start);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(read.lines), same ? ", every line as in the corpus" : ", LINES DIFFER");
   std::printf("gzip -dc          %6.3f s  %6.1f MB/s   reading is %.2fx as fast (target 1x)\n", gunzip, mb / gunzip,
               gunzip / read.seconds);
-  std::printf("viewer peak RSS   %ld kB after 1000 lines, %ld kB after all lines\n", read.rss_after_1000_kb, peak_kb);
+  std::printf("viewer peak RSS   %ld kB after half of the lines, %ld kB after all of them\n", read.rss_half_kb, peak_kb);
   int64_t records = 0;
   const int64_t differences = DecoderDifferences(document, records);
   std::printf("step table        decodes %lld of %lld records as the bit walk does\n",
