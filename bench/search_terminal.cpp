@@ -6,8 +6,8 @@
 //
 //   bench_search_terminal [corpus.txt]
 //
-// Without an argument the corpus is made in the build tree with the corpus script, and the
-// document is built from it with velumar (both kept for the next run).
+// Without an argument the corpus is made in the build tree with the corpus script (and kept
+// for the next run); the document is built from it with velumar.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,8 +42,23 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The program's path as the shell finds it (the harness starts programs by path).
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return name;
+}
+
 // A program's wall time, its output thrown away.
 double TimeCommand(const std::vector<std::string>& argv) {
+  std::fflush(stdout);  // the child must not write our buffered figures a second time
   auto t0 = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -68,6 +83,7 @@ void EndProgram(e2e::Pty& pty) {
 
 // The viewer: F3, the expression, Enter; the time until the end-of-text question shows.
 double ViewerSearch(const std::string& document, const std::string& expression) {
+  std::fflush(stdout);
   e2e::Pty pty;
   if (!pty.Start({document}) || !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "the viewer did not show its first page\n%s\n", pty.Screen().c_str());
@@ -89,8 +105,9 @@ double ViewerSearch(const std::string& document, const std::string& expression) 
 
 // less: the search pattern typed after "/", the time until it reports it was not found.
 double LessSearch(const std::string& text, const std::string& pattern) {
+  std::fflush(stdout);
   e2e::Pty pty;
-  if (!pty.Start({"less", text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
+  if (!pty.Start({FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "less did not show its first page\n%s\n", pty.Screen().c_str());
     return -1;
   }
@@ -127,7 +144,7 @@ void Row(const char* what, double ms, double ours) {
 }
 
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {
-  std::vector<std::string> args = {"grep", "-c", option};
+  std::vector<std::string> args = {FindProgram("grep"), "-c", option};
   for (const std::string& t : terms) {
     args.push_back("-e");
     args.push_back(t);
@@ -165,9 +182,8 @@ int main(int argc, char** argv) {
     Shell("mkdir -p '" + dir + "'");
     if (Shell("bash '" VELUMAR_CORPUS_SCRIPT "' --lines 1000000 --enc cp437 --out '" + text + "'") != 0) return 1;
   }
-  if (!Exists(document) &&
-      Shell("'" VELUMAR_GENERATOR "' build '" + text + "' -o '" + document + "' --encoding cp437") != 0)
-    return 1;
+  // Built every time: the document carries the viewer as it is now.
+  if (Shell("'" VELUMAR_GENERATOR "' build '" + text + "' -o '" + document + "' --encoding cp437") != 0) return 1;
 
   std::printf("corpus %s, best of %d runs\n", text.c_str(), kRuns);
   Compare("one term", document, text, {kSingle});

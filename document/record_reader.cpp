@@ -1,6 +1,7 @@
 // The block caches over the program's own file and the record readers on top of them.
 #include "document/record_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -116,13 +117,24 @@ ShortString ReadLine(int32_t n) {
 
 ShortString PlainText(std::string_view line) {
   ShortString plain;
-  for (size_t i = 0; i < line.size(); ++i) {
+  // The runs between colour codes are copied whole: the search takes every line through here.
+  size_t run = 0;
+  auto copy_run = [&](size_t end) {
+    const size_t n = std::min(end - run, ShortString::kMax - plain.size());
+    std::memcpy(plain.chars + plain.len, line.data() + run, n);
+    plain.len = static_cast<uint8_t>(plain.len + n);
+  };
+  for (size_t i = line.find(static_cast<char>(kColourMark)); i != std::string_view::npos;
+       i = line.find(static_cast<char>(kColourMark), i)) {
     if (IsColourCode(line, i)) {
-      i += 2;
-      continue;
+      copy_run(i);
+      run = i + 3;
+      i += 3;
+    } else {
+      ++i;
     }
-    plain.push_back(static_cast<uint8_t>(line[i]));
   }
+  copy_run(line.size());
   if (!plain.empty() && plain[0] == kFormFeed) plain.truncate(1);
   return plain;
 }

@@ -142,6 +142,14 @@ uint64_t MonoMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
+// A clock of a few milliseconds' resolution at a third of the cost: KeyPressed reads it on
+// every call, which the search makes once per line.
+uint64_t CoarseMonoMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
 void WriteOut(std::string_view s) { WriteRaw(s.data(), s.size()); }
 
 const char* Capability(const char* name) {
@@ -246,12 +254,18 @@ class TerminalBackend final : public Backend {
 
   bool KeyPressed() override {
     if (!Ready()) return false;
-    Flush();
-    if (!keys_.empty()) return true;
-    if (MonoMs() - last_poll_ms_ >= kPollIntervalMs)
+    // Flushed when there is an answer and with the poll, not on every call: a scan that asks
+    // once per line would otherwise compare the whole screen once per line.
+    if (!keys_.empty()) {
+      Flush();
+      return true;
+    }
+    if (CoarseMonoMs() - last_poll_ms_ >= kPollIntervalMs) {
+      Flush();
       WaitForInput(0);
-    else
+    } else {
       DecideEscapeIfQuiet();
+    }
     return !keys_.empty();
   }
 
@@ -563,7 +577,7 @@ class TerminalBackend final : public Backend {
     pollfd fds[2] = {{in_fd_, static_cast<short>(keys_.size() < kMaxQueuedKeys ? POLLIN : 0), 0},
                      {g_wake[0], POLLIN, 0}};
     int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
-    last_poll_ms_ = MonoMs();
+    last_poll_ms_ = CoarseMonoMs();
     if (n > 0) {
       if (fds[1].revents) DrainWakePipe();
       if (fds[0].revents & POLLIN)

@@ -35,9 +35,26 @@ uint8_t UpCaseChar(uint8_t c) { return kUpCase[c]; }
 
 ShortString UpCaseText(std::string_view s) {
   ShortString out;
-  out.len = static_cast<uint8_t>(s.size() < ShortString::kMax ? s.size() : ShortString::kMax);
-  for (size_t i = 0; i < out.len; ++i)
-    out.chars[i] = static_cast<char>(kUpCase[static_cast<uint8_t>(s[i])]);
+  const size_t n = s.size() < ShortString::kMax ? s.size() : ShortString::kMax;
+  const char* in = s.data();
+  // Eight bytes at a time while they are plain ASCII (a-z lose their 20h bit), the table for
+  // the rest: the search folds every line it reads.
+  constexpr uint64_t kHigh = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    if ((w & kHigh) == 0) {
+      // Bytes below 80h: adding 1Fh sets the high bit from 'a' on, adding 05h from '{' on.
+      const uint64_t lower = (w + 0x1F1F1F1F1F1F1F1Fu) & ~(w + 0x0505050505050505u) & kHigh;
+      w ^= lower >> 2;
+      std::memcpy(out.chars + i, &w, 8);
+    } else {
+      for (size_t k = i; k < i + 8; ++k) out.chars[k] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[k])]);
+    }
+  }
+  for (; i < n; ++i) out.chars[i] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[i])]);
+  out.len = static_cast<uint8_t>(n);
   return out;
 }
 
