@@ -4,9 +4,9 @@
 // generated 1,000,000-line German corpus (and the 100,000-line one, to show memory stays flat
 // in the document's size). less reads the document's own plain text.
 //
-// The corpus is made with the shared make-corpus.sh into the build tree on first use (set
-// VELUMAR_CORPUS_SCRIPT to its path when it is not found beside the checkout), the document
-// with velumar build --encoding cp437.
+// The corpus is made with the shared make-corpus.sh into the build tree on first use (the
+// environment variable VELUMAR_CORPUS_SCRIPT names it when the build did not find it beside the
+// checkout), the document with velumar build --encoding cp437.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,9 +42,8 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 std::string CorpusScript() {
   if (const char* env = std::getenv("VELUMAR_CORPUS_SCRIPT")) return env;
-  for (std::string candidate : {kSource + "/../shared/bench/make-corpus.sh", std::string("/work/shared/bench/make-corpus.sh")})
-    if (Exists(candidate)) return candidate;
-  return {};
+  const std::string found = VELUMAR_CORPUS_SCRIPT;  // found by the build, or ...-NOTFOUND
+  return Exists(found) ? found : std::string();
 }
 
 struct Document {
