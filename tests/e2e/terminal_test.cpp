@@ -342,7 +342,9 @@ TEST(Terminal, CrashRestoresTheTerminalAndStillCrashes) {
   EXPECT_NE(pty.Output().find("bereit"), std::string::npos);  // it crashed with the screen up
   ASSERT_TRUE(status);
   EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGSEGV);
+  // The handler that was there before takes over: the default one, or a sanitizer's,
+  // which reports and aborts.
+  EXPECT_TRUE(status->signal == SIGSEGV || status->signal == SIGABRT) << status->signal;
   ExpectNormalMode(pty);
 }
 
