@@ -1,0 +1,140 @@
+// Event codes from the keyboard stand-in and the mouse flags; delay and tone.
+#include "screen/input_events.h"
+
+#include "platform/platform.h"
+
+uint8_t PendingScan = 0;
+MouseCell MousePos = {};
+bool MouseHeld = false;
+bool MouseReleased = false;
+int MouseCol = 0;
+int MouseRow = 0;
+
+namespace {
+
+// The condition masks OnMouseEvent acts on, and the ones it is registered for.
+constexpr uint8_t kLeftPressed = 2;
+constexpr uint8_t kLeftReleased = 4;
+constexpr uint8_t kMovementAndLeft = 7;
+
+// The speaker is sounding (the tone started and NoSound has not ended it).
+bool SpeakerOn = false;
+
+}  // namespace
+
+// ---- Keyboard and events -------------------------------------------------------------------
+
+uint8_t ReadKeyChar() {
+  if (PendingScan != 0) {
+    uint8_t scan = PendingScan;
+    PendingScan = 0;
+    return scan;
+  }
+  do {
+    platform::Idle();
+  } while (!platform::KeyPressed());
+  platform::BiosKey key = platform::ReadKey();
+  if (key.ch == 0) PendingScan = key.scan;
+  return key.ch;
+}
+
+EventCode ReadKeyCode() {
+  uint8_t c = ReadKeyChar();
+  if (c != 0) return c;
+  return static_cast<EventCode>(1000 + ReadKeyChar());
+}
+
+bool KeyWaiting() { return PendingScan != 0 || platform::KeyPressed(); }
+
+bool AltKeyDown() { return platform::AltHeld(); }
+
+EventCode ReadEvent() {
+  for (;;) {
+    if (MouseEnabled && MouseAvailable) ShowMousePointer();
+    do {
+      platform::Idle();
+      // A release that never reached the flags must not leave the button held for ever.
+      if (MouseEnabled && (MouseHeld || MouseReleased) && MousePointerShown &&
+          LastMouseEvent.buttons == 0)
+        MouseHeld = false;
+    } while (!KeyWaiting() && !MouseHeld && !MouseReleased);
+    if (KeyWaiting()) return ReadKeyCode();
+    if (MouseReleased) {
+      MouseReleased = false;
+      MouseHeld = false;
+      MouseCol = MousePos.col;
+      MouseRow = MousePos.row;
+      return evMouseClick;
+    }
+    if (MouseHeld) {
+      MouseCol = MousePos.col;
+      MouseRow = MousePos.row;
+      MouseReleased = false;
+      return evMouseDown;
+    }
+  }
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------
+
+void OnMouseEvent() {
+  MousePos = {LastMouseEvent.col, LastMouseEvent.row};
+  if (LastMouseEvent.condition == kLeftPressed) {
+    MouseHeld = true;
+    MouseReleased = false;
+  } else if (LastMouseEvent.condition == kLeftReleased) {
+    MouseReleased = true;
+    MouseHeld = false;
+  }
+}
+
+void HookMouseEvents() {
+  MouseSetCallback(kMovementAndLeft, OnMouseEvent);
+  MouseInstallHandler();
+}
+
+void MouseSetUp() {
+  MouseReset();
+  MouseAvailable = MousePresent;
+  if (!MouseAvailable) return;
+  MouseSetWindow(1, 1, kScreenCols, kScreenRows);
+  MouseSetTextPointer(0xFFFF, 0x7700);
+  MouseSetSpeed(6, 12);
+  HookMouseEvents();
+  if (MousePointerShown) MouseHide();
+}
+
+void EnableMouseEvents() {
+  if (!MouseAvailable && !MousePresent) return;
+  MouseReset();
+  MouseInstallHandler();
+  HookMouseEvents();
+  MouseEnabled = true;
+}
+
+// ---- Time and sound ------------------------------------------------------------------------
+
+void Delay(uint16_t ms) {
+  if (ms == 0) return;
+  platform::SleepMs(ms);
+}
+
+void Sound(uint16_t frequency) {
+  if (frequency <= 18) return;
+  if (!SpeakerOn) {
+    SpeakerOn = true;
+    platform::Bell();
+  }
+}
+
+void NoSound() { SpeakerOn = false; }
+
+void ResetInputEvents() {
+  PendingScan = 0;
+  MousePos = {};
+  MouseHeld = false;
+  MouseReleased = false;
+  MouseCol = 0;
+  MouseRow = 0;
+  SpeakerOn = false;
+}
