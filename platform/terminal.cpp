@@ -286,7 +286,7 @@ class TerminalBackend final : public Backend {
     Probe();
     if (!interactive_) return true;
     if (!terminfo_) {
-      WriteOut("Unbekannter Terminaltyp (TERM): der Bildschirm kann nicht benutzt werden.\r\n");
+      WriteOut("Dieses Terminal (TERM) kann keinen Bildschirm mit 80x25 Zeichen zeigen.\r\n");
       return false;
     }
     waiting_for_screen_ = true;
@@ -340,7 +340,8 @@ class TerminalBackend final : public Backend {
     } else {
       return;
     }
-    terminfo_ = true;
+    terminfo_ = !Capability("cup").empty();  // without cursor addressing, no full screen
+    if (!terminfo_) return;
     int colours = tigetnum("colors");
     const char* no_color = std::getenv("NO_COLOR");
     traits_.depth = (no_color && *no_color) || colours < 8 ? Depth::kMono
@@ -619,7 +620,8 @@ class TerminalBackend final : public Backend {
   }
 
   const uint64_t start_ms_;
-  bool probed_ = false, interactive_ = false, terminfo_ = false;
+  bool probed_ = false, interactive_ = false;
+  bool terminfo_ = false;  // the terminal is known and can address the cursor
   std::string term_name_;
   output::Traits traits_;
   bool mouse_present_ = false;

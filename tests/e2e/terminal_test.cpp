@@ -401,6 +401,20 @@ TEST(Terminal, FatalStartUpErrorLeavesTheScreenAlone) {
   EXPECT_EQ(pty.Output(), "CRC-Fehler\r\n");
 }
 
+TEST(Terminal, TerminalTypes) {
+  {
+    Pty pty;  // unknown to terminfo: taken for a modern emulator
+    StartProbe(pty, {}, {"TERM=no-such-terminal"});
+  }
+  Pty pty;  // a terminal without cursor addressing: said so, the screen left alone
+  ASSERT_TRUE(pty.Start({E2E_PROBE}, {"TERM=dumb"}));
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  EXPECT_NE(pty.Output().find("80x25"), std::string::npos);
+  EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
+}
+
 TEST(Terminal, NotATerminalIsNeverSetUp) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
