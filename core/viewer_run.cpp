@@ -93,13 +93,13 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kSearchNext:
       SearchCommand(view, false);
       break;
-    case Command::kHelp:         // hook: ShowHelp
-    case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
-    case Command::kAbout:        // hook: ShowAbout
-      break;
     case Command::kKeywordList:
       if (HeaderImage.KeywordListOn) ShowKeywordList(view);
       break;
+    // Hooks for the commands that later modules bring:
+    case Command::kHelp:         // ShowHelp
+    case Command::kTextOutput:   // TextOutput (which does nothing itself when OutputMode is 0)
+    case Command::kAbout:        // ShowAbout
     case Command::kNone:
       break;
   }
@@ -156,8 +156,7 @@ void RunViewer() {
   SetUpCaches();
   HideCursor();
   ApplyColourScheme();
-  ViewPosition view;
-  view.TopLine = 1;
+  ViewPosition view;  // from line 1
   LoadHighlightWords();
 
   FillArea(1, 1, kScreenCols, kScreenRows, MakeAttr(TextForeground, TextBackground), ' ');
@@ -168,7 +167,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  // Hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);
