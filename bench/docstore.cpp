@@ -64,6 +64,18 @@ std::string FindCorpusScript() {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+// The header's position as the generator stored it. The block lies in the viewer's data,
+// which a static release build places beyond its first megabyte, so the whole file is
+// searched (by the parent, whose memory is not measured). 0 when there is none.
+uint32_t StoredDataOffset(const std::string& document) {
+  std::ifstream in(document, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t block = file.find(kStoredOffsetSignature);
+  uint32_t offset = 0;
+  if (block != std::string::npos) std::memcpy(&offset, file.data() + block + 16, 4);
+  return offset;
+}
+
 struct ReadFigures {
   double seconds;
   int64_t lines, bytes;
@@ -75,6 +87,7 @@ struct ReadFigures {
 // In a child process, so that its memory is the viewer's alone: start-up, caches and every
 // line in order, as the viewer reads them.
 ReadFigures ReadAllLines(const std::string& document) {
+  const uint32_t data_offset = StoredDataOffset(document);
   int channel[2];
   if (pipe(channel) != 0) std::exit(1);
   pid_t pid = fork();
@@ -82,14 +95,8 @@ ReadFigures ReadAllLines(const std::string& document) {
     close(channel[0]);
     platform::script::Install();
     platform::SetExecutablePathForTest(document);
-    std::ifstream in(document, std::ios::binary);
-    std::string head(1 << 20, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    size_t block = head.find(kStoredOffsetSignature);
-    if (block == std::string::npos) _exit(2);
-    std::memcpy(const_cast<uint32_t*>(&StoredOffsets.DataOffset), head.data() + block + 16, 4);
-    head = std::string();
-    in.close();
+    if (data_offset == 0) _exit(2);
+    StoredOffsets.DataOffset = data_offset;
     ReadFigures f{};
     auto start = std::chrono::steady_clock::now();
     LoadStoredOffsets();
