@@ -58,11 +58,10 @@ long Scan(const Corpus& c, std::string_view expression) {
   SearchWindow.Clear();
   long hits = 0;
   for (int i = 0; i < kLines; ++i) {
-    ShortString folded = UpCaseText(c.Line(i));
-    if (WindowLines == 1)
-      SearchWindow.SetSingleLine(folded);
+    if (WindowLines == 1)  // the window folds the line
+      SearchWindow.SetSingleLine(c.Line(i));
     else
-      SearchWindow.SetSlot(i % kSearchWindowSlots, folded);
+      SearchWindow.SetSlot(i % kSearchWindowSlots, c.Line(i));
     hits += EvaluateSearchTree(tree.root(), SearchWindow) == SearchResult::Match;
   }
   return hits;

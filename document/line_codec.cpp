@@ -2,52 +2,81 @@
 #include "document/line_codec.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 HuffmanNode CodeTreeRoot = {0, {nullptr, nullptr}};
 
 namespace {
 
-constexpr DecodeStep kStopStep = {{0, 0, 0, 0}, 0, 1, 0};
+// The table of a tree without codes: every bit leads nowhere.
+constexpr PeekStep kStopStep = {{}, 0, 0, 1};
 
 bool IsLeaf(const HuffmanNode* node) { return !node->child[0] && !node->child[1]; }
 
-// One table row of 16 steps per inner node, found breadth first from the root.
-void BuildDecodeSteps() {
-  std::vector<const HuffmanNode*> inner = {&CodeTreeRoot};
-  std::unordered_map<const HuffmanNode*, uint16_t> number = {{&CodeTreeRoot, 0}};
-  for (size_t k = 0; k < inner.size(); ++k)
-    for (const HuffmanNode* child : inner[k]->child)
-      if (child && !IsLeaf(child)) {
-        number.emplace(child, static_cast<uint16_t>(inner.size()));
-        inner.push_back(child);
+// Every value of the next kPeekBits code bits walked from the root.
+void BuildPeekSteps() {
+  PeekSteps.assign(size_t{1} << kPeekBits, PeekStep{});
+  for (unsigned bits = 0; bits < PeekSteps.size(); ++bits) {
+    PeekStep& step = PeekSteps[bits];
+    const HuffmanNode* node = &CodeTreeRoot;
+    for (int bit = kPeekBits - 1; bit >= 0 && step.count < sizeof step.chars; --bit) {
+      node = node->child[(bits >> bit) & 1u];
+      if (!node) {
+        step.stop = 1;
+        break;
       }
-  DecodeSteps.assign(inner.size() * 16, kStopStep);
-  for (size_t k = 0; k < inner.size(); ++k) {
-    for (unsigned bits = 0; bits < 16; ++bits) {
-      DecodeStep& step = DecodeSteps[k * 16 + bits];
-      step.stop = 0;
-      const HuffmanNode* node = inner[k];
-      for (int bit = 3; bit >= 0; --bit) {
-        node = node->child[(bits >> bit) & 1u];
-        if (!node) {
-          step.stop = 1;
-          break;
-        }
-        if (IsLeaf(node)) {
-          step.chars[step.count++] = node->value;
-          node = &CodeTreeRoot;
-        }
+      if (IsLeaf(node)) {
+        step.chars[step.count++] = node->value;
+        step.bits = static_cast<uint8_t>(kPeekBits - bit);
+        node = &CodeTreeRoot;
       }
-      if (!step.stop) step.next = number.at(node);
     }
+  }
+}
+
+// The code bits of a record, most significant first, in a 64-bit buffer: `valid` bits from
+// the top. Below them the buffer holds either zeros or the record's next bits themselves, so
+// a refill may OR the same bits in again.
+struct BitReader {
+  const uint8_t* data;
+  size_t size;       // bytes of code
+  size_t next = 0;   // the first byte not yet in the buffer
+  uint64_t buffer = 0;
+  int valid = 0;
+
+  void Refill() {
+    if (next + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, data + next, 8);
+      buffer |= __builtin_bswap64(word) >> valid;
+      const int bytes = (63 - valid) >> 3;
+      next += static_cast<size_t>(bytes);
+      valid += bytes * 8;
+      return;
+    }
+    for (; valid <= 55 && next < size; ++next, valid += 8) buffer |= uint64_t{data[next]} << (56 - valid);
+  }
+  void Skip(int n) {
+    buffer <<= n;
+    valid -= n;
+  }
+};
+
+// One character by the tree, bit by bit; none when a bit leads nowhere or the bits run out.
+const HuffmanNode* WalkOne(BitReader& in) {
+  const HuffmanNode* node = &CodeTreeRoot;
+  for (;;) {
+    if (in.valid == 0) in.Refill();
+    if (in.valid == 0) return nullptr;
+    node = node->child[in.buffer >> 63];
+    in.Skip(1);
+    if (!node || IsLeaf(node)) return node;
   }
 }
 
 }  // namespace
 
-std::vector<DecodeStep> DecodeSteps(16, kStopStep);
+std::vector<PeekStep> PeekSteps(size_t{1} << kPeekBits, kStopStep);
 
 void ResetLineCodec() {
   std::vector<HuffmanNode*> pending = {CodeTreeRoot.child[0], CodeTreeRoot.child[1]};
@@ -60,7 +89,7 @@ void ResetLineCodec() {
     delete node;
   }
   CodeTreeRoot = {0, {nullptr, nullptr}};
-  DecodeSteps.assign(16, kStopStep);
+  PeekSteps.assign(size_t{1} << kPeekBits, kStopStep);
 }
 
 void BuildCodeTree(const uint8_t (&description)[kCodeTreeBytes]) {
@@ -80,27 +109,35 @@ void BuildCodeTree(const uint8_t (&description)[kCodeTreeBytes]) {
       ++next_char;
     }
   }
-  BuildDecodeSteps();
+  BuildPeekSteps();
 }
 
 ShortString DecodeLine(const uint8_t* record, size_t size) {
   ShortString out;
   if (size < 2) return out;
   unsigned remaining = record[1];
-  uint8_t chars[ShortString::kMax + 4];  // a step always copies 4
+  char chars[ShortString::kMax + sizeof(PeekStep::chars)];  // a step always copies all its chars
   size_t length = 0;
-  unsigned node = 0;
-  const DecodeStep* steps = DecodeSteps.data();
-  // Four bits at a time from byte 2 on, high half first.
-  for (size_t half = 4; remaining > 0 && half < 2 * size; ++half) {
-    const unsigned bits = (half & 1u) ? record[half / 2] & 15u : record[half / 2] >> 4;
-    const DecodeStep& step = steps[node * 16 + bits];
-    std::memcpy(chars + length, step.chars, 4);
-    const unsigned taken = step.count < remaining ? step.count : remaining;
-    length += taken;
-    remaining -= taken;
-    if (step.stop) break;
-    node = step.next;
+  BitReader in{record + 2, size - 2};
+  while (remaining > 0) {
+    if (in.valid < kPeekBits) in.Refill();  // a refill lasts several steps
+    if (in.valid >= kPeekBits) {
+      const PeekStep& step = PeekSteps[in.buffer >> (64 - kPeekBits)];
+      if (step.count > 0 || step.stop) {
+        std::memcpy(chars + length, step.chars, sizeof step.chars);
+        const unsigned taken = step.count < remaining ? step.count : remaining;
+        length += taken;
+        remaining -= taken;
+        if (step.stop) break;
+        in.Skip(step.bits);
+        continue;
+      }
+    }
+    // A code longer than the peek, or the record's last bits: one character bit by bit.
+    const HuffmanNode* leaf = WalkOne(in);
+    if (!leaf) break;
+    chars[length++] = static_cast<char>(leaf->value);
+    --remaining;
   }
   std::memcpy(out.chars, chars, length);
   out.len = static_cast<uint8_t>(length);

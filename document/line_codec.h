@@ -31,16 +31,17 @@ ShortString DecodeLine(const uint8_t* record, size_t size);
 // The same walk one bit at a time, node by node: the definition DecodeLine is held to.
 ShortString DecodeLineByBits(const uint8_t* record, size_t size);
 
-// What DecodeLine uses: for every inner node of the tree (the root first) and every 4 code
-// bits, the characters those bits complete and the node they end at. Built once by
-// BuildCodeTree, at most 4095 nodes x 16 steps.
-struct DecodeStep {
-  uint8_t chars[4];  // the first `count` are produced
+// What DecodeLine uses: for every value of the next kPeekBits code bits, walked from the root,
+// the characters they complete (at most 3) and the bits those take. A longer code is walked
+// bit by bit. Built once by BuildCodeTree.
+inline constexpr int kPeekBits = 12;
+struct PeekStep {
+  uint8_t chars[3];  // the first `count` are produced
   uint8_t count;
+  uint8_t bits;      // the bits of the `count` codes; 0 when count is 0
   uint8_t stop;      // a bit led to a missing child: the line ends after `count`
-  uint16_t next;     // the inner node the 4 bits end at
 };
-extern std::vector<DecodeStep> DecodeSteps;
+extern std::vector<PeekStep> PeekSteps;
 
 // Frees the tree and leaves the root without children, as at start-up.
 void ResetLineCodec();

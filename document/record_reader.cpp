@@ -139,7 +139,13 @@ ShortString PlainText(std::string_view line) {
   return plain;
 }
 
-ShortString ReadPlainLine(int32_t n) { return PlainText(ReadLine(n)); }
+ShortString ReadPlainLine(int32_t n) {
+  ShortString line = ReadLine(n);
+  // Most lines hold no colour code: they are their own plain text, without a second copy.
+  if (std::memchr(line.chars, kColourMark, line.len) != nullptr) return PlainText(line);
+  if (!line.empty() && line[0] == kFormFeed) line.truncate(1);
+  return line;
+}
 
 ShortString ReadKeyword(int32_t n) {
   const int32_t field = HeaderImage.KeywordFieldSize;

@@ -35,6 +35,11 @@ uint8_t UpCaseChar(uint8_t c) { return kUpCase[c]; }
 
 ShortString UpCaseText(std::string_view s) {
   ShortString out;
+  UpCaseTextInto(out, s);
+  return out;
+}
+
+void UpCaseTextInto(ShortString& out, std::string_view s) {
   const size_t n = s.size() < ShortString::kMax ? s.size() : ShortString::kMax;
   const char* in = s.data();
   // Eight bytes at a time while they are plain ASCII (a-z lose their 20h bit), the table for
@@ -55,7 +60,6 @@ ShortString UpCaseText(std::string_view s) {
   }
   for (; i < n; ++i) out.chars[i] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[i])]);
   out.len = static_cast<uint8_t>(n);
-  return out;
 }
 
 ptrdiff_t FindBytes(std::string_view block, std::string_view pattern) {

@@ -15,6 +15,8 @@ uint8_t UpCaseChar(uint8_t c);
 
 // s (cut to 255 bytes) with every byte through UpCaseChar; same length.
 ShortString UpCaseText(std::string_view s);
+// The same into a string that exists already (s must not overlap it).
+void UpCaseTextInto(ShortString& out, std::string_view s);
 
 // 0-based offset of the first occurrence of pattern in block, or -1 when there is none.
 // An empty pattern is never found.

@@ -80,12 +80,11 @@ bool ScanPass(ViewPosition& view, const SearchNode* root, int& slot, bool& stopp
       return false;
     }
     ++SearchLine;
-    const ShortString folded = UpCaseText(line.view());
-    if (WindowLines == 1) {
-      SearchWindow.SetSingleLine(folded.view());
+    if (WindowLines == 1) {  // the window folds the line
+      SearchWindow.SetSingleLine(line.view());
     } else {
       slot = slot % kSearchWindowSlots + 1;
-      SearchWindow.SetSlot(slot - 1, folded.view());
+      SearchWindow.SetSlot(slot - 1, line.view());
     }
     switch (EvaluateSearchTree(root, SearchWindow)) {
       case SearchResult::Match:

@@ -27,15 +27,15 @@ void SearchLineWindow::Clear() {
   in_use_ = 0;
 }
 
-void SearchLineWindow::SetSlot(int slot, std::string_view folded_line) {
+void SearchLineWindow::SetSlot(int slot, std::string_view line) {
   if (slot < 0 || slot >= kSearchWindowSlots) return;
-  lines_[slot].assign(folded_line);
+  UpCaseTextInto(lines_[slot], line);
   stamps_[slot] = ++last_stamp;
   in_use_ |= 1u << slot;
 }
 
-void SearchLineWindow::SetSingleLine(std::string_view folded_line) {
-  lines_[0].assign(folded_line);
+void SearchLineWindow::SetSingleLine(std::string_view line) {
+  UpCaseTextInto(lines_[0], line);
   stamps_[0] = ++last_stamp;
   in_use_ = 1;
 }

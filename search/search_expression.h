@@ -55,16 +55,17 @@ class SearchTree {
   const SearchNode* root_ = nullptr;
 };
 
-// The lines a tree is evaluated against, each in folded form: one slot in one-line mode,
-// otherwise a ring of 22 slots whose order the search command keeps.
+// The lines a tree is evaluated against, each in folded form (the window folds what it is
+// given): one slot in one-line mode, otherwise a ring of 22 slots whose order the search
+// command keeps.
 class SearchLineWindow {
  public:
   // Empties every slot.
   void Clear();
-  // Replaces slot (0-based) with a folded line; the slot is then in use.
-  void SetSlot(int slot, std::string_view folded_line);
-  // One-line mode: the line goes into slot 0, which becomes the only slot in use.
-  void SetSingleLine(std::string_view folded_line);
+  // Replaces slot (0-based) with a line, folded as it is stored; the slot is then in use.
+  void SetSlot(int slot, std::string_view line);
+  // One-line mode: the line goes into slot 0, folded, which becomes the only slot in use.
+  void SetSingleLine(std::string_view line);
 
   bool InUse(int slot) const {
     return slot >= 0 && slot < kSearchWindowSlots && ((in_use_ >> slot) & 1);

@@ -114,6 +114,10 @@ TEST_F(LineCodec, DegenerateDescriptionsStayBounded) {
   BuildCodeTree(ones);
   EXPECT_EQ(CodeTreeRoot.child[0], nullptr);
   EXPECT_EQ(CodeTreeRoot.value, 255);
+  EXPECT_EQ(DecodeLine(record.data(), record.size()).size(), 0u);
+  EXPECT_EQ(Decode({1, 5}), "");  // a count, no code bits: the root is no character
+  ResetLineCodec();  // no tree at all
+  EXPECT_EQ(DecodeLine(record.data(), record.size()).size(), 0u);
 }
 
 // The table decoder against the bit walk: descriptions of every kind (random bits, random
