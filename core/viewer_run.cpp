@@ -9,6 +9,8 @@
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
+#include "info/help_screen.h"
+#include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
@@ -82,14 +84,17 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      // Until the exit question exists (ConfirmExit), Esc ends the viewer at once.
-      ExitRequested = true;
+      ConfirmExit();
       break;
-    case Command::kHelp:         // hook: ShowHelp
+    case Command::kHelp:
+      ShowHelp();
+      break;
+    case Command::kAbout:
+      ShowAbout();
+      break;
     case Command::kSearchNew:    // hook: SearchCommand asking for a new expression
     case Command::kSearchNext:   // hook: SearchCommand continuing with the last expression
     case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
-    case Command::kAbout:        // hook: ShowAbout
       break;
     case Command::kKeywordList:  // hook: ShowKeywordList, only when HeaderImage.KeywordListOn
     case Command::kNone:
@@ -160,7 +165,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  if (HeaderImage.ShowNotice) ShowOpeningNotice();
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);
