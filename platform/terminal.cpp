@@ -253,7 +253,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     Flush();
-    WaitForInput(kIdleMs);
+    WaitForInput(keys_.empty() ? kIdleMs : 0);  // with a key waiting, only look for more
   }
 
   bool MouseReset() override {
