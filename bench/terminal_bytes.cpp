@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   }
   std::printf("Bytes written to an 80x25 pseudo-terminal (TERM=%s), 2000-line German text\n", term.c_str());
   std::printf("%-28s %10s %10s %8s\n", "", "ours", "less", "ratio");
-  std::printf("%-28s %10zu %10zu %8.2f\n", "first screen", ours.first, less.first,
+  std::printf("%-28s %10zu %10zu %8.2f\n", "full repaint (first screen)", ours.first, less.first,
               static_cast<double>(ours.first) / static_cast<double>(less.first));
   std::printf("%-28s %10.1f %10.1f %8.2f\n", "line down (average of 40)", ours.line, less.line, ours.line / less.line);
   std::printf("%-28s %10.1f %10.1f %8.2f\n", "page down (average of 10)", ours.page, less.page, ours.page / less.page);

@@ -1,6 +1,5 @@
 // The terminal backend end to end: tests/e2e_probe runs in a pseudo-terminal and libvterm
 // reads back what a user would see.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/cp437.h"
 #include "tests/support/pty_harness.h"
@@ -104,7 +102,7 @@ TEST(Terminal, NoColorGivesMonochromeMode) {
   e2e::Cell status = pty.At(1, 1);  // 0x70: dark on light, shown reversed
   EXPECT_TRUE(status.reverse);
   EXPECT_EQ(status.fg, e2e::kDefaultColour);
-  EXPECT_EQ(pty.At(21 + 15, 2).bold, true);  // 0x0F: bright
+  EXPECT_TRUE(pty.At(21 + 15, 2).bold);  // 0x0F: bright
 }
 
 TEST(Terminal, EscapeBytesInATextShowAsGlyphs) {
@@ -138,7 +136,6 @@ TEST(Terminal, OneChangeWritesLittleAndAScrollAboutOneRow) {
   ASSERT_TRUE(pty.WaitForText("neue Zeile 1"));
   pty.WaitQuiet();
   size_t scroll = pty.Output().size();
-  std::printf("bytes: full screen %zu, one echo line %zu, scroll %zu\n", full, echo, scroll);
   EXPECT_LT(echo, 60u);
   EXPECT_LT(scroll, full / 4) << "full " << full;
   EXPECT_LT(scroll, 200u);
@@ -402,6 +399,20 @@ TEST(Terminal, FatalStartUpErrorLeavesTheScreenAlone) {
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 255);
   EXPECT_EQ(pty.Output(), "CRC-Fehler\r\n");
+}
+
+TEST(Terminal, TerminalTypes) {
+  {
+    Pty pty;  // unknown to terminfo: taken for a modern emulator
+    StartProbe(pty, {}, {"TERM=no-such-terminal"});
+  }
+  Pty pty;  // a terminal without cursor addressing: said so, the screen left alone
+  ASSERT_TRUE(pty.Start({E2E_PROBE}, {"TERM=dumb"}));
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  EXPECT_NE(pty.Output().find("80x25"), std::string::npos);
+  EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
 }
 
 TEST(Terminal, NotATerminalIsNeverSetUp) {

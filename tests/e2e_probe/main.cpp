@@ -17,8 +17,8 @@
 //   --fatal             end at once with "CRC-Fehler" as a failed start-up does
 //   --crash             crash with SIGSEGV once the screen shows
 //   --ignore-hup        ignore SIGHUP as nohup does: only the closed input ends it
+//   --events            echo ReadEvent's codes (see above)
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

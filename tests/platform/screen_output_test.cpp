@@ -219,13 +219,13 @@ TEST(ScreenOutput, NoticeIsCentredAndCut) {
   r.Reset(t);
   e2e::Emulator emulator(20, 30);
   std::string out;
-  r.Notice("Bitte vergr\u00f6\u00dfern", 16, out);
+  r.Notice("Bitte vergr\u00f6\u00dfern", out);
   emulator.Feed(out);
   EXPECT_EQ(emulator.Row(11), "       Bitte vergr\u00f6\u00dfern       ");
   out.clear();
-  r.Notice(std::string(40, 'x') + "\u00e4", 41, out);
+  r.Notice(std::string(29, 'x') + "\u00e4\u00f6", out);
   emulator.Feed(out);
-  EXPECT_EQ(emulator.Row(11), std::string(30, 'x'));
+  EXPECT_EQ(emulator.Row(11), std::string(29, 'x') + "\u00e4");
 }
 
 }  // namespace
