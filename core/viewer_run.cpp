@@ -92,11 +92,11 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kAbout:
       ShowAbout();
       break;
-    case Command::kSearchNew:    // hook: SearchCommand asking for a new expression
-    case Command::kSearchNext:   // hook: SearchCommand continuing with the last expression
-    case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
-      break;
-    case Command::kKeywordList:  // hook: ShowKeywordList, only when HeaderImage.KeywordListOn
+    // Hooks for the commands that later modules bring:
+    case Command::kSearchNew:    // SearchCommand asking for a new expression
+    case Command::kSearchNext:   // SearchCommand continuing with the last expression
+    case Command::kKeywordList:  // ShowKeywordList, only when HeaderImage.KeywordListOn
+    case Command::kTextOutput:   // TextOutput (which does nothing itself when OutputMode is 0)
     case Command::kNone:
       break;
   }
@@ -153,8 +153,7 @@ void RunViewer() {
   SetUpCaches();
   HideCursor();
   ApplyColourScheme();
-  ViewPosition view;
-  view.TopLine = 1;
+  ViewPosition view;  // from line 1
   LoadHighlightWords();
 
   FillArea(1, 1, kScreenCols, kScreenRows, MakeAttr(TextForeground, TextBackground), ' ');
