@@ -1,8 +1,23 @@
-// Shared helpers of the test programs: where the build and source trees are.
+// Shared helpers of the test programs: where the build and source trees are, and running a
+// built program.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testing_support {
 inline std::string BuildDir() { return VELUMAR_BUILD_DIR; }
 inline std::string SourceDir() { return VELUMAR_SOURCE_DIR; }
+
+struct ProgramResult {
+  int exit_code;  // 128 + signal when a signal ended it
+  std::string out, err;
+};
+
+// Runs a program with arguments (no shell), standard input from /dev/null, and collects what it
+// wrote. `environment` entries ("NAME=value") are added to the current environment.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+
+// Writes bytes to a file; reads a file (empty when it cannot).
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
 }  // namespace testing_support

@@ -1,0 +1,161 @@
+// The block caches over the program's own file and the record readers on top of them.
+#include "document/record_reader.h"
+
+#include <climits>
+#include <cstring>
+
+#include "core/startup.h"
+#include "document/doc_format.h"
+#include "document/line_codec.h"
+#include "platform/platform.h"
+
+BlockCache TextCache;
+BlockCache LineIndexCache;
+BlockCache KeywordCache;
+BlockCache PageCache;
+int32_t KeywordLine = 0;
+
+namespace {
+
+constexpr int32_t kRecordBytes = 256;  // read at every record, whatever its length
+
+void Allocate(BlockCache& cache, uint16_t size, uint16_t reserve) {
+  delete[] cache.buffer;
+  cache = BlockCache{};
+  cache.buffer = new uint8_t[size];
+  cache.size = size;
+  cache.reserve = reserve;
+}
+
+void Release(BlockCache& cache) {
+  delete[] cache.buffer;
+  cache = BlockCache{};
+}
+
+// A position computed from header fields; one that cannot lie in a file below 2 GiB becomes -1,
+// which reads as zeros.
+int32_t FilePosition(int64_t position) {
+  return position < 0 || position > INT32_MAX ? -1 : static_cast<int32_t>(position);
+}
+
+void Refill(BlockCache& cache, int32_t position) {
+  std::memset(cache.buffer, 0, cache.size);
+  if (position < 0) {  // nothing of the file lies there
+    cache.valid = false;
+    cache.read_position = 0;
+    return;
+  }
+  const int32_t back = cache.size / 5;
+  const int32_t start = position > back ? position - back : 0;
+  OpenDocFile(DocFile, ProgramPath, OpenModeShared);
+  SeekDocFile(DocFile, start);
+  ReadDocBlock(DocFile, cache.buffer, cache.size);
+  CloseDocFile(DocFile);
+  cache.valid = true;
+  cache.window_start = start;
+  const int64_t end = int64_t{start} + cache.size - cache.reserve;
+  cache.window_end = end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
+  cache.read_position = position - start;
+}
+
+int32_t ReadInt32(BlockCache& cache) {
+  int32_t value = 0;
+  CacheRead(cache, &value, 4);
+  return value;
+}
+
+}  // namespace
+
+void SetUpCaches() {
+  const bool large = platform::LargestFreeBlock() > 100000;
+  const uint16_t text_size = large ? 49152 : 8192;
+  const uint16_t other_size = large ? 8192 : 2048;
+  Allocate(TextCache, text_size, kRecordBytes);
+  Allocate(LineIndexCache, other_size, 4);
+  Allocate(KeywordCache, other_size, static_cast<uint16_t>(HeaderImage.KeywordFieldSize + 4));
+  Allocate(PageCache, other_size, 4);
+}
+
+void ResetRecordReader() {
+  Release(TextCache);
+  Release(LineIndexCache);
+  Release(KeywordCache);
+  Release(PageCache);
+  KeywordLine = 0;
+}
+
+void CacheSeek(BlockCache& cache, int32_t position) {
+  if (cache.valid && cache.window_start <= position && position < cache.window_end) {
+    cache.read_position = position - cache.window_start;
+    return;
+  }
+  Refill(cache, position);
+}
+
+void CacheRead(BlockCache& cache, void* destination, int32_t n) {
+  // Callers stay within the reserve; should one not, the rest reads as zeros rather than
+  // from outside the buffer.
+  const int32_t available = cache.size - cache.read_position;
+  const int32_t copied = n < available ? n : available;
+  std::memcpy(destination, cache.buffer + cache.read_position, static_cast<size_t>(copied));
+  if (copied < n) std::memset(static_cast<uint8_t*>(destination) + copied, 0, static_cast<size_t>(n - copied));
+  cache.read_position += copied;
+}
+
+ShortString ReadLine(int32_t n) {
+  CacheSeek(LineIndexCache, FilePosition(int64_t{HeaderImage.LineIndexPos} + 4 * (int64_t{n} - 1)));
+  CacheSeek(TextCache, ReadInt32(LineIndexCache));
+  uint8_t record[kRecordBytes];
+  CacheRead(TextCache, record, kRecordBytes);
+  if (HeaderImage.Compressed) return DecodeLine(record, kRecordBytes);
+  ShortString line;
+  line.len = record[0];
+  std::memcpy(line.chars, record + 1, line.len);
+  return line;
+}
+
+ShortString PlainText(std::string_view line) {
+  ShortString plain;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (IsColourCode(line, i)) {
+      i += 2;
+      continue;
+    }
+    plain.push_back(static_cast<uint8_t>(line[i]));
+  }
+  if (!plain.empty() && plain[0] == kFormFeed) plain.truncate(1);
+  return plain;
+}
+
+ShortString ReadPlainLine(int32_t n) { return PlainText(ReadLine(n)); }
+
+ShortString ReadKeyword(int32_t n) {
+  const int32_t field = HeaderImage.KeywordFieldSize;
+  CacheSeek(KeywordCache, FilePosition(int64_t{HeaderImage.KeywordTablePos} + (int64_t{n} - 1) * (field + 4)));
+  uint8_t text[256] = {};
+  CacheRead(KeywordCache, text, field);
+  KeywordLine = ReadInt32(KeywordCache);
+  if (field == 0) return {};
+  const size_t length = text[0] < field - 1 ? text[0] : static_cast<size_t>(field - 1);
+  return UnscrambleText({reinterpret_cast<const char*>(text + 1), length});
+}
+
+int32_t PageStart(int32_t k) {
+  if (k <= 0) return 1;
+  CacheSeek(PageCache, FilePosition(int64_t{HeaderImage.PageTablePos} + 4 * (int64_t{k} - 1)));
+  return ReadInt32(PageCache);
+}
+
+void FindPageBracket(int32_t line, int32_t& lo, int32_t& hi) {
+  while (int64_t{hi} - lo > 1) {
+    const auto mid = static_cast<int32_t>((int64_t{lo} + hi) / 2);
+    if (PageStart(mid) > line)
+      hi = mid;
+    else
+      lo = mid;
+  }
+}
+
+void AppendChar(ShortString& s, uint8_t c) { s.push_back(c); }
+
+void AppendText(ShortString& s, std::string_view t) { s.append(t); }

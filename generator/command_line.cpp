@@ -1,0 +1,339 @@
+// The velumar command line.
+#include "generator/command_line.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/document_builder.h"
+#include "generator/document_file.h"
+#include "generator/source_text.h"
+#include "platform/cp437.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kExitBadInput = 1;
+constexpr int kExitUsage = 2;
+
+struct UsageError {
+  std::string message;
+};
+
+constexpr const char* kHelp =
+    "Usage: velumar build INPUT -o OUTPUT [options]\n"
+    "       velumar dump FILE\n"
+    "       velumar extract FILE [-o OUTPUT] [--encoding utf8|cp437]\n"
+    "\n"
+    "build turns a text file into a document that shows itself: a copy of the viewer with the\n"
+    "text appended. A line that starts with a form feed begins a page (the rest is its label);\n"
+    "the degree sign followed by two hexadecimal digits sets the foreground and background\n"
+    "colour of what follows on the line.\n"
+    "\n"
+    "Options of build:\n"
+    "  -o, --out FILE        the document to write (mode 0755)\n"
+    "  --encoding ENC        the input's encoding: utf8 (default) or cp437\n"
+    "  --title TEXT          the title row (default: the input's file name), up to 70 characters\n"
+    "  --maker TEXT          a line about the document's maker (up to two, 70 characters each)\n"
+    "  --use-maker-lines     show the maker lines in the help screens\n"
+    "  --notice FILE         an opening notice of up to five lines of 40 characters\n"
+    "  --help-note TEXT      an extra line of the help screen (up to two, 40 characters)\n"
+    "  --exit-prompt TEXT    the exit question (20 characters; default \"Programm beenden?\")\n"
+    "  --no-exit-question    end the viewer without asking\n"
+    "  --highlight WORD      a word marked on every page (up to 20, 20 characters each)\n"
+    "  --keywords FILE       the keyword list: one keyword a line, optionally a TAB and the\n"
+    "                        line where the keyword's place is (default: its first occurrence)\n"
+    "  --scheme N            the colour scheme at start, 1 to 16 (default 1)\n"
+    "  --output MODE         text output: none, printer or file (default file)\n"
+    "  --no-compress         store the lines uncompressed\n"
+    "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
+    "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar)\n"
+    "\n"
+    "dump prints a document's header, its checksum verdict and its counts.\n"
+    "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
+    "unless -o is given.\n"
+    "\n"
+    "Exit codes: 0 done, 1 bad input, 2 wrong usage.\n";
+
+// The temporary output while it is written, removed should the build be interrupted.
+char g_temp_path[4096];
+
+void RemoveTempAndExit(int signal_number) {
+  if (g_temp_path[0] != '\0') unlink(g_temp_path);
+  _exit(128 + signal_number);
+}
+
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+};
+
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// Writes bytes to path through a temporary file beside it and a rename, so that a failed or
+// interrupted build leaves no partial output and never touches the files it reads.
+void WriteAtomically(const std::string& path, std::string_view bytes, const std::vector<std::string>& inputs,
+                     mode_t mode) {
+  if (auto out = IdOf(path)) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw VelumarError(path + ": is a directory");
+    for (const std::string& input : inputs)
+      if (auto in = IdOf(input); in && in->dev == out->dev && in->ino == out->ino)
+        throw VelumarError(path + ": is the same file as " + input + ", which velumar does not overwrite");
+  }
+  std::string temp = path + ".XXXXXX";
+  if (temp.size() >= sizeof g_temp_path) throw VelumarError(path + ": the name is too long");
+  std::signal(SIGINT, RemoveTempAndExit);
+  std::signal(SIGTERM, RemoveTempAndExit);
+  std::signal(SIGHUP, RemoveTempAndExit);
+  int fd = mkstemp(temp.data());
+  if (fd < 0) throw VelumarError(path + ": cannot create: " + std::strerror(errno));
+  std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
+  auto fail = [&](const char* what) {
+    int error = errno;
+    close(fd);
+    unlink(temp.c_str());
+    g_temp_path[0] = '\0';
+    throw VelumarError(path + ": " + what + ": " + std::strerror(error));
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("cannot write");
+    done += static_cast<size_t>(n);
+  }
+  if (fchmod(fd, mode) != 0) fail("cannot set its mode");
+  if (close(fd) != 0) {
+    fd = -1;
+    fail("cannot write");
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    g_temp_path[0] = '\0';
+    throw VelumarError(path + ": cannot write: " + std::strerror(error));
+  }
+  g_temp_path[0] = '\0';
+}
+
+// The default title: the input's file name, with characters code page 437 lacks as "?".
+std::string DefaultTitle(const std::string& input) {
+  std::string_view name = input;
+  if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
+  std::string title;
+  for (size_t i = 0; i < name.size() && title.size() < 70;) {
+    char32_t u = 0;
+    size_t n = cp437::DecodeUtf8(name, i, u);
+    int b = n == 0 ? -1 : cp437::FromUnicode(u);
+    title += b > 0 ? static_cast<char>(b) : '?';
+    i += n == 0 ? 1 : n;
+  }
+  return title;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The arguments after the command, option by option; "--name=value" and "--name value" both.
+class Arguments {
+ public:
+  Arguments(int argc, char** argv) : args_(argv + (argc > 2 ? 2 : argc), argv + argc) {}
+  bool Done() const { return next_ >= args_.size(); }
+  // The next argument; for "--name=value" just the name, its value kept for Value().
+  std::string Next() {
+    std::string arg = args_[next_++];
+    inline_value_.reset();
+    if (arg.rfind("--", 0) == 0) {
+      if (size_t eq = arg.find('='); eq != std::string::npos) {
+        inline_value_ = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    return arg;
+  }
+  std::string Value(const std::string& option) {
+    if (inline_value_) {
+      std::string v = *inline_value_;
+      inline_value_.reset();
+      return v;
+    }
+    if (Done()) throw UsageError{option + " needs a value"};
+    return args_[next_++];
+  }
+  void NoValue(const std::string& option) const {
+    if (inline_value_) throw UsageError{option + " takes no value"};
+  }
+
+ private:
+  std::vector<std::string> args_;
+  size_t next_ = 0;
+  std::optional<std::string> inline_value_;
+};
+
+int Number(const std::string& option, const std::string& text, int lo, int hi) {
+  int value = 0;
+  bool ok = !text.empty() && text.size() <= 4;
+  for (char c : text) {
+    ok = ok && c >= '0' && c <= '9';
+    value = value * 10 + (c - '0');
+  }
+  if (!ok || value < lo || value > hi)
+    throw UsageError{option + " wants a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" +
+                     text + "\""};
+  return value;
+}
+
+Encoding ParseEncoding(const std::string& text) {
+  if (text == "utf8" || text == "utf-8" || text == "UTF-8") return Encoding::kUtf8;
+  if (text == "cp437") return Encoding::kCp437;
+  throw UsageError{"--encoding wants utf8 or cp437, not \"" + text + "\""};
+}
+
+int Build(Arguments& args) {
+  std::string input, output, stub, notice_file, keyword_file;
+  std::optional<std::string> title;
+  Encoding encoding = Encoding::kUtf8;
+  int wrap = 0;
+  BuildOptions o;
+  std::vector<std::string> makers, notes, highlights;
+  std::optional<std::string> exit_prompt;
+  while (!args.Done()) {
+    std::string a = args.Next();
+    if (a == "-o" || a == "--out") output = args.Value(a);
+    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a == "--title") title = args.Value(a);
+    else if (a == "--maker") makers.push_back(args.Value(a));
+    else if (a == "--use-maker-lines") args.NoValue(a), o.use_maker_lines = true;
+    else if (a == "--notice") notice_file = args.Value(a);
+    else if (a == "--help-note") notes.push_back(args.Value(a));
+    else if (a == "--exit-prompt") exit_prompt = args.Value(a);
+    else if (a == "--no-exit-question") args.NoValue(a), o.quiet_exit = true;
+    else if (a == "--highlight") highlights.push_back(args.Value(a));
+    else if (a == "--keywords") keyword_file = args.Value(a);
+    else if (a == "--scheme") o.scheme = Number(a, args.Value(a), 1, 16);
+    else if (a == "--output") {
+      std::string mode = args.Value(a);
+      if (mode == "none") o.output_mode = 0;
+      else if (mode == "printer") o.output_mode = 1;
+      else if (mode == "file") o.output_mode = 2;
+      else throw UsageError{"--output wants none, printer or file, not \"" + mode + "\""};
+    } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
+    else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
+    else if (a == "--stub") stub = args.Value(a);
+    else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
+    else if (input.empty()) input = a;
+    else throw UsageError{"more than one input: " + input + ", " + a};
+  }
+  if (input.empty()) throw UsageError{"build needs an INPUT"};
+  if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
+  if (stub.empty()) stub = DirectoryOf(platform::ExecutablePath()) + "velumar-viewer";
+
+  o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
+  for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
+  if (o.maker_lines.size() > 2) throw VelumarError("--maker: at most two maker lines");
+  for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, Encoding::kUtf8, "--help-note"));
+  if (o.help_notes.size() > 2) throw VelumarError("--help-note: at most two help notes");
+  if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, Encoding::kUtf8, "--exit-prompt");
+  for (const std::string& w : highlights) o.highlight_words.push_back(ToCp437(w, Encoding::kUtf8, "--highlight"));
+  if (!notice_file.empty()) {
+    const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), encoding, notice_file);
+    for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
+    o.notice_origin = notice_file;
+  }
+  if (!keyword_file.empty()) o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), encoding, keyword_file);
+
+  const std::string stub_bytes = ReadWholeFile(stub);
+  FindOffsetBlock(stub_bytes, stub);
+  const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
+  const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
+  if (o.compress && !doc.compressed)
+    std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
+  WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+  return 0;
+}
+
+int Dump(Arguments& args) {
+  std::string file;
+  while (!args.Done()) {
+    std::string a = args.Next();
+    if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
+    if (!file.empty()) throw UsageError{"dump takes one FILE"};
+    file = a;
+  }
+  if (file.empty()) throw UsageError{"dump needs a FILE"};
+  return DumpDocument(file, std::cout) ? 0 : kExitBadInput;
+}
+
+int Extract(Arguments& args) {
+  std::string file, output;
+  Encoding encoding = Encoding::kUtf8;
+  while (!args.Done()) {
+    std::string a = args.Next();
+    if (a == "-o" || a == "--out") output = args.Value(a);
+    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
+    else if (file.empty()) file = a;
+    else throw UsageError{"extract takes one FILE"};
+  }
+  if (file.empty()) throw UsageError{"extract needs a FILE"};
+  if (output.empty()) {
+    ExtractDocument(file, std::cout, encoding);
+    std::cout.flush();
+    return std::cout ? 0 : kExitBadInput;
+  }
+  std::ostringstream text;
+  ExtractDocument(file, text, encoding);
+  WriteAtomically(output, text.str(), {file}, 0644);
+  return 0;
+}
+
+}  // namespace
+
+int VelumarMain(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::string command = argc > 1 ? argv[1] : "";
+  try {
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (command == "--version") {
+      std::cout << "velumar " VELUMAR_VERSION "\n";
+      return 0;
+    }
+    Arguments args(argc, argv);
+    for (int i = 2; i < argc; ++i)
+      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        std::cout << kHelp;
+        return 0;
+      }
+    if (command == "build") return Build(args);
+    if (command == "dump") return Dump(args);
+    if (command == "extract") return Extract(args);
+    throw UsageError{command.empty() ? "no command given" : "unknown command " + command};
+  } catch (const UsageError& e) {
+    std::cerr << "velumar: " << e.message << "\nTry 'velumar --help'.\n";
+    return kExitUsage;
+  } catch (const VelumarError& e) {
+    std::cerr << "velumar: " << e.what() << "\n";
+    return kExitBadInput;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "velumar: out of memory\n";
+    return kExitBadInput;
+  }
+}

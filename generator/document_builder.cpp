@@ -1,0 +1,280 @@
+// Building document executables.
+#include "generator/document_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+
+#include "core/startup.h"
+#include "document/doc_format.h"
+#include "document/record_reader.h"
+#include "generator/huffman_code.h"
+
+#ifndef VELUMAR_VERSION
+#define VELUMAR_VERSION "0"
+#endif
+
+namespace {
+
+// The viewer's upper-case folding: a-z, and the accented letters of 81h-A7h to their capitals
+// (the umlauts, é, å, ç, æ and ñ keep their accent; ß stays).
+constexpr std::array<uint8_t, 0xA8 - 0x81> kFoldHigh = {
+    0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49,  // 81-8D
+    0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A,  // 8E-9A
+    0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0x41, 0x4F,  // 9B-A7
+};
+
+uint8_t FoldChar(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
+  if (c >= 0x81 && c <= 0xA7) return kFoldHigh[c - 0x81];
+  return c;
+}
+
+void CheckLength(std::string_view text, size_t limit, const std::string& what) {
+  if (text.size() > limit)
+    throw VelumarError(what + " is " + std::to_string(text.size()) + " characters long, at most " +
+                       std::to_string(limit) + " fit");
+}
+
+template <size_t N>
+void SetField(StringField<N>& field, std::string_view text, bool scrambled, const std::string& what) {
+  CheckLength(text, N, what);
+  ShortString stored = scrambled ? UnscrambleText(text) : ShortString(text);
+  field.length = stored.len;
+  std::memcpy(field.chars, stored.chars, stored.len);
+}
+
+void PutInt32(std::string& out, int32_t value) {
+  char bytes[4];
+  std::memcpy(bytes, &value, 4);
+  out.append(bytes, 4);
+}
+
+void PutUint32At(std::string& out, size_t at, uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
+
+[[noreturn]] void TooLarge() { throw VelumarError("the document would be 2 GiB or larger"); }
+
+int64_t CheckedSize(int64_t size) {
+  if (size > INT32_MAX) TooLarge();
+  return size;
+}
+
+// The text records of all lines, coded when asked and when every line's codes fit a record.
+std::string MakeRecords(const TextLines& lines, bool& compress, DocHeader& header, int64_t room) {
+  std::string records;
+  LineCode code;
+  if (compress) {
+    std::array<uint64_t, 256> counts{};
+    for (size_t i = 0; i < lines.size(); ++i)
+      for (char c : lines[i]) ++counts[static_cast<uint8_t>(c)];
+    code = MakeLineCode(counts);
+    records.reserve(lines.TotalBytes() / 2 + 2 * lines.size());
+    for (size_t i = 0; i < lines.size() && compress; ++i) {
+      compress = AppendCodedRecord(code, lines[i], records);
+      if (static_cast<int64_t>(records.size()) > room) TooLarge();
+    }
+  }
+  if (!compress) {
+    records.clear();
+    code = LineCode{};  // every character with an empty code
+    for (size_t i = 0; i < lines.size(); ++i) {
+      records += static_cast<char>(lines[i].size());
+      records.append(lines[i]);
+      if (static_cast<int64_t>(records.size()) > room) TooLarge();
+    }
+  }
+  WriteCodeDescription(code, header.CodeTree);
+  return records;
+}
+
+// The stored line of each keyword: the line before its place, because the keyword jump searches
+// from the line after the stored one. The place is the first line, from the given one on,
+// whose text without colour codes holds the keyword in folded form.
+void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines) {
+  struct Pending {
+    KeywordEntry* entry;
+    std::string folded;
+    int32_t from;
+  };
+  std::vector<Pending> pending;
+  for (KeywordEntry& k : keywords) {
+    if (k.line < 0 || k.line > static_cast<int64_t>(lines.size()))
+      throw VelumarError(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
+                         " is not in the text (1 to " + std::to_string(lines.size()) + ")");
+    pending.push_back({&k, FoldText(k.text), k.line > 0 ? k.line : 1});
+  }
+  for (size_t i = 0; i < lines.size() && !pending.empty(); ++i) {
+    const auto line_number = static_cast<int32_t>(i + 1);
+    const std::string folded = FoldText(PlainText(lines[i]).view());
+    std::erase_if(pending, [&](const Pending& p) {
+      if (line_number < p.from || folded.find(p.folded) == std::string::npos) return false;
+      p.entry->line = line_number - 1;
+      return true;
+    });
+  }
+  if (!pending.empty()) {
+    const KeywordEntry& k = *pending.front().entry;
+    throw VelumarError(k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
+                       (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string()));
+  }
+}
+
+bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
+
+// Keywords beginning with A to Z by letter, then all others; within both by folded text.
+std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header) {
+  LocateKeywords(keywords, lines);
+  struct Sorted {
+    std::string folded;
+    const KeywordEntry* entry;
+  };
+  std::vector<Sorted> sorted;
+  size_t longest = 0;
+  for (const KeywordEntry& k : keywords) {
+    CheckLength(k.text, 254, k.origin + ": keyword");
+    sorted.push_back({FoldText(k.text), &k});
+    longest = std::max(longest, k.text.size());
+  }
+  auto group = [](const Sorted& s) { return IsLetter(static_cast<uint8_t>(s.folded[0])) ? 0 : 1; };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (group(a) != group(b)) return group(a) < group(b);
+    if (a.folded != b.folded) return a.folded < b.folded;
+    return a.entry->text < b.entry->text;
+  });
+  header.KeywordCount = static_cast<int32_t>(sorted.size() + 1);
+  header.KeywordListOn = sorted.empty() ? 0 : 1;
+  header.KeywordFieldSize = sorted.empty() ? 0 : static_cast<uint8_t>(longest + 1);
+  std::string table;
+  for (size_t n = 0; n < sorted.size(); ++n) {
+    auto first = static_cast<uint8_t>(sorted[n].folded[0]);
+    if (IsLetter(first) && header.LetterIndex[first - 'A'] == 0)
+      header.LetterIndex[first - 'A'] = static_cast<int32_t>(n + 1);
+    std::string field(header.KeywordFieldSize, '\0');
+    const ShortString scrambled = UnscrambleText(sorted[n].entry->text);
+    field[0] = static_cast<char>(scrambled.len);
+    std::memcpy(field.data() + 1, scrambled.chars, scrambled.len);
+    table += field;
+    PutInt32(table, sorted[n].entry->line);
+  }
+  return table;
+}
+
+}  // namespace
+
+std::string FoldText(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
+  return folded;
+}
+
+size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
+  size_t first = stub.find(kStoredOffsetSignature);
+  if (first == std::string_view::npos || first + sizeof(StoredOffsetBlock) > stub.size())
+    throw VelumarError(std::string(stub_name) + ": not a viewer (no offset block)");
+  if (stub.find(kStoredOffsetSignature, first + 1) != std::string_view::npos)
+    throw VelumarError(std::string(stub_name) + ": more than one offset block");
+  return first;
+}
+
+std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name) {
+  std::vector<KeywordEntry> keywords;
+  const TextLines lines = ReadSourceLines(bytes, encoding, file_name);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string origin = std::string(file_name) + ":" + std::to_string(i + 1);
+    std::string_view text = lines[i];
+    int32_t line = 0;
+    if (size_t tab = text.find('\t'); tab != std::string_view::npos) {
+      std::string_view number = text.substr(tab + 1);
+      text = text.substr(0, tab);
+      int64_t value = 0;
+      bool ok = !number.empty() && number.size() <= 10;
+      for (char c : number) {
+        ok = ok && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+      }
+      if (!ok || value < 1 || value > INT32_MAX)
+        throw VelumarError(origin + ": \"" + std::string(number) + "\" is not a line number");
+      line = static_cast<int32_t>(value);
+    }
+    if (text.find_first_not_of(' ') == std::string_view::npos) {
+      if (line != 0) throw VelumarError(origin + ": a line number without a keyword");
+      continue;
+    }
+    keywords.push_back({std::string(text), line, std::move(origin)});
+  }
+  return keywords;
+}
+
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub) {
+  DocHeader h{};
+  SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice");
+  SetField(h.Title, o.title, true, "the title");
+  if (o.maker_lines.size() > 2) throw VelumarError("at most two maker lines");
+  if (o.maker_lines.size() > 0) SetField(h.MakerLine1, o.maker_lines[0], true, "maker line 1");
+  if (o.maker_lines.size() > 1) SetField(h.MakerLine2, o.maker_lines[1], true, "maker line 2");
+  h.UseMakerLines = o.use_maker_lines;
+  if (o.notice_lines.size() > kNoticeLineCount)
+    throw VelumarError(o.notice_origin + ": more than " + std::to_string(kNoticeLineCount) + " lines");
+  for (size_t k = 0; k < o.notice_lines.size(); ++k)
+    SetField(h.NoticeLines[k], o.notice_lines[k], true, o.notice_origin + ":" + std::to_string(k + 1) + ": the line");
+  h.ShowNotice = !o.notice_lines.empty();
+  if (o.help_notes.size() > 2) throw VelumarError("at most two help notes");
+  if (o.help_notes.size() > 0) SetField(h.HelpNote1, o.help_notes[0], true, "help note 1");
+  if (o.help_notes.size() > 1) SetField(h.HelpNote2, o.help_notes[1], true, "help note 2");
+  SetField(h.ExitPrompt, o.exit_prompt, true, "the exit prompt");
+  if (o.highlight_words.size() > kHighlightWordMax)
+    throw VelumarError("at most " + std::to_string(kHighlightWordMax) + " highlight words");
+  for (size_t k = 0; k < o.highlight_words.size(); ++k) {
+    if (o.highlight_words[k].empty()) throw VelumarError("an empty highlight word");
+    SetField(h.HighlightWords[k], FoldText(o.highlight_words[k]), true,
+             "highlight word \"" + o.highlight_words[k] + "\"");
+  }
+  h.HighlightCount = static_cast<uint8_t>(o.highlight_words.size());
+  h.SchemeIndex = static_cast<uint8_t>(o.scheme);
+  h.OutputMode = static_cast<uint8_t>(o.output_mode);
+
+  const size_t block = FindOffsetBlock(stub, "stub");
+  const int64_t data_offset = CheckedSize(static_cast<int64_t>(stub.size()));
+  const int64_t text_start = CheckedSize(data_offset + static_cast<int64_t>(kDocHeaderSize));
+
+  bool compressed = o.compress;
+  const std::string records = MakeRecords(lines, compressed, h, INT32_MAX - text_start);
+  h.Compressed = compressed;
+  const std::string keywords = MakeKeywordTable(o.keywords, lines, h);
+
+  std::vector<int32_t> pages;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) pages.push_back(static_cast<int32_t>(i + 1));
+
+  const int64_t index_pos = CheckedSize(text_start + static_cast<int64_t>(records.size()));
+  const int64_t keyword_pos = CheckedSize(index_pos + 4 * static_cast<int64_t>(lines.size()));
+  const int64_t page_pos = CheckedSize(keyword_pos + static_cast<int64_t>(keywords.size()));
+  const int64_t end = CheckedSize(page_pos + 4 * static_cast<int64_t>(pages.size()));
+  h.LineCount = static_cast<int32_t>(lines.size());
+  h.LineIndexPos = static_cast<int32_t>(index_pos);
+  h.KeywordTablePos = static_cast<int32_t>(keyword_pos);
+  h.PageTablePos = static_cast<int32_t>(page_pos);
+  h.PageCount = static_cast<int32_t>(pages.size());
+  h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
+
+  BuiltDocument doc{std::string(), static_cast<uint32_t>(data_offset), compressed};
+  std::string& out = doc.bytes;
+  out.reserve(static_cast<size_t>(end));
+  out.append(stub);
+  PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
+  PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
+  out.append(reinterpret_cast<const char*>(&h), sizeof h);
+  // Each record's position, from the lengths just written.
+  std::string index;
+  index.reserve(4 * lines.size());
+  for (size_t i = 0, pos = 0; i < lines.size(); ++i) {
+    PutInt32(index, static_cast<int32_t>(text_start + static_cast<int64_t>(pos)));
+    pos += 1 + static_cast<uint8_t>(records[pos]);  // both kinds: a length byte, then that many
+  }
+  out.append(records);
+  out.append(index);
+  out.append(keywords);
+  for (int32_t page : pages) PutInt32(out, page);
+  return doc;
+}

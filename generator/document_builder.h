@@ -1,0 +1,55 @@
+// Building a document executable: a copy of the viewer with its offset block patched, then
+// the header, the text records, the line index, the keyword table and the page table.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/source_text.h"
+
+struct KeywordEntry {
+  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword")
+      : text(std::move(text_)), line(line_), origin(std::move(origin_)) {}
+  std::string text;    // code page 437, as the list shows it
+  int32_t line;        // the line of its place; 0: its first occurrence
+  std::string origin;  // where it came from, for messages ("words.txt:4")
+};
+
+// Every text in code page 437.
+struct BuildOptions {
+  std::string title;
+  std::vector<std::string> maker_lines;      // at most 2
+  bool use_maker_lines = false;
+  std::vector<std::string> notice_lines;     // at most 5; any sets ShowNotice
+  std::string notice_origin = "notice";      // names the notice in messages
+  std::vector<std::string> help_notes;       // at most 2
+  std::string exit_prompt = kDefaultExitPrompt;
+  bool quiet_exit = false;                   // no exit question
+  std::vector<std::string> highlight_words;  // at most 20; stored folded
+  std::vector<KeywordEntry> keywords;
+  int scheme = 1;                            // 1..16
+  int output_mode = 2;                       // 0 none, 1 printer, 2 printer or file
+  bool compress = true;
+
+  static constexpr const char* kDefaultExitPrompt = "Programm beenden?";
+};
+
+struct BuiltDocument {
+  std::string bytes;      // the whole executable
+  uint32_t data_offset;   // where the header begins (the stub's length)
+  bool compressed;        // false also when a line's codes did not fit a record
+};
+
+// Builds the executable from the viewer stub; bad options are a VelumarError.
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub);
+
+// Where the stub's offset block begins; a VelumarError unless there is exactly one.
+size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);
+
+// Upper-case folding of code page 437 text, as the viewer folds what it compares.
+std::string FoldText(std::string_view text);
+
+// Parses a keywords file: one keyword a line, optionally a TAB and the line of its place;
+// blank lines are skipped.
+std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name);

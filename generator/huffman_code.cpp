@@ -1,0 +1,98 @@
+// Length-limited Huffman codes for the generator.
+#include "generator/huffman_code.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// One coin of package-merge: its weight and how often each character is in it.
+struct Item {
+  uint64_t weight;
+  std::vector<uint8_t> uses;  // per character of `symbols`
+};
+
+}  // namespace
+
+LineCode MakeLineCode(const std::array<uint64_t, 256>& counts) {
+  LineCode code;
+  std::vector<int> symbols;
+  for (int c = 0; c < 256; ++c)
+    if (counts[c] > 0) symbols.push_back(c);
+  const size_t n = symbols.size();
+  if (n == 1) code.length[symbols[0]] = 1;
+  if (n >= 2) {
+    std::stable_sort(symbols.begin(), symbols.end(), [&](int a, int b) { return counts[a] < counts[b]; });
+    std::vector<Item> leaves;
+    for (size_t k = 0; k < n; ++k) {
+      Item leaf{counts[symbols[k]], std::vector<uint8_t>(n, 0)};
+      leaf.uses[k] = 1;
+      leaves.push_back(std::move(leaf));
+    }
+    // Package the level below in pairs and merge with the leaves, once per further bit; the
+    // cheapest 2n - 2 items of the last level give each character's code length.
+    std::vector<Item> level = leaves;
+    for (int depth = 1; depth < kMaxCodeLength; ++depth) {
+      std::vector<Item> next = leaves;
+      for (size_t k = 0; k + 1 < level.size(); k += 2) {
+        Item package{level[k].weight + level[k + 1].weight, level[k].uses};
+        for (size_t s = 0; s < n; ++s) package.uses[s] = static_cast<uint8_t>(package.uses[s] + level[k + 1].uses[s]);
+        next.push_back(std::move(package));
+      }
+      std::stable_sort(next.begin(), next.end(), [](const Item& a, const Item& b) { return a.weight < b.weight; });
+      level = std::move(next);
+    }
+    for (size_t k = 0; k < 2 * n - 2; ++k)
+      for (size_t s = 0; s < n; ++s) code.length[symbols[s]] = static_cast<uint8_t>(code.length[symbols[s]] + level[k].uses[s]);
+  }
+  // Canonical codes: shorter first, equal lengths in character order.
+  uint32_t next_code = 0;
+  int previous_length = 0;
+  for (int len = 1; len <= kMaxCodeLength; ++len) {
+    for (int c = 0; c < 256; ++c) {
+      if (code.length[c] != len) continue;
+      next_code <<= (len - previous_length);
+      previous_length = len;
+      code.bits[c] = static_cast<uint16_t>(next_code++);
+    }
+  }
+  return code;
+}
+
+void WriteCodeDescription(const LineCode& code, uint8_t (&description)[kCodeTreeBytes]) {
+  std::fill(std::begin(description), std::end(description), uint8_t{0});
+  size_t pair = 0;
+  auto put = [&](unsigned bits) {
+    description[pair / 4] = static_cast<uint8_t>(description[pair / 4] | (bits << (6 - 2 * (pair % 4))));
+    ++pair;
+  };
+  for (int c = 0; c < 256; ++c) {
+    for (int k = code.length[c] - 1; k >= 0; --k) put((code.bits[c] >> k) & 1u);  // (0, bit)
+    put(3);  // (1, 1): the character sits where the path ended
+  }
+}
+
+bool AppendCodedRecord(const LineCode& code, std::string_view line, std::string& out) {
+  const size_t start = out.size();
+  out += '\0';  // L, known at the end
+  out += static_cast<char>(line.size());
+  uint64_t pending = 0;  // bits not yet written, in the low `held` bits
+  int held = 0;
+  for (char ch : line) {
+    auto c = static_cast<uint8_t>(ch);
+    pending = (pending << code.length[c]) | code.bits[c];
+    held += code.length[c];
+    while (held >= 8) {
+      held -= 8;
+      out += static_cast<char>(pending >> held);
+    }
+  }
+  if (held > 0) out += static_cast<char>(pending << (8 - held));
+  const size_t code_bytes = out.size() - start - 2;
+  if (code_bytes > kMaxCodeBytes) {
+    out.resize(start);
+    return false;
+  }
+  out[start] = static_cast<char>(code_bytes + 1);
+  return true;
+}

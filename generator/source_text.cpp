@@ -1,0 +1,157 @@
+// Reading the generator's text input and converting it to code page 437.
+#include "generator/source_text.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "document/doc_format.h"
+#include "platform/cp437.h"
+
+namespace {
+
+// Unicode -> code page 437 for every character up to the last glyph; the search of
+// cp437::FromUnicode would cost a table scan per umlaut.
+constexpr char32_t kTableEnd = 0x2670;
+const std::array<int16_t, kTableEnd>& FromUnicodeTable() {
+  static const auto table = [] {
+    std::array<int16_t, kTableEnd> t{};
+    for (char32_t u = 0; u < kTableEnd; ++u) t[u] = static_cast<int16_t>(cp437::FromUnicode(u));
+    return t;
+  }();
+  return table;
+}
+
+int ToCp437Byte(char32_t u) { return u < kTableEnd ? FromUnicodeTable()[u] : cp437::FromUnicode(u); }
+
+struct ConvertFailure {
+  size_t column = 0;  // 1-based, in characters
+  std::string what;
+};
+
+// Appends the code page 437 form of raw to out; false (with the place and the reason) when a
+// character cannot be stored.
+bool Convert(std::string_view raw, Encoding encoding, std::string& out, ConvertFailure& failure) {
+  size_t column = 0;
+  for (size_t i = 0; i < raw.size();) {
+    ++column;
+    auto b = static_cast<uint8_t>(raw[i]);
+    if (b == 0) {
+      failure = {column, "NUL character"};
+      return false;
+    }
+    if (b < 0x80 || encoding == Encoding::kCp437) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    char32_t u = 0;
+    size_t n = cp437::DecodeUtf8(raw, i, u);
+    if (n == 0) {
+      failure = {column, "invalid UTF-8"};
+      return false;
+    }
+    int cp = ToCp437Byte(u);
+    if (cp < 0) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+      failure = {column, std::string("character ") + code + " has no code page 437 form"};
+      return false;
+    }
+    out += static_cast<char>(cp);
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ToCp437(std::string_view text, Encoding encoding, std::string_view where) {
+  std::string out;
+  ConvertFailure failure;
+  if (!Convert(text, encoding, out, failure))
+    throw VelumarError(std::string(where) + ": column " + std::to_string(failure.column) + ": " + failure.what);
+  return out;
+}
+
+std::vector<std::string> WrapLine(std::string_view line, size_t width) {
+  // Colour codes are atoms: splitting one would turn it into ordinary characters.
+  struct Atom {
+    size_t offset, length;
+  };
+  std::vector<Atom> atoms;
+  for (size_t i = 0; i < line.size();) {
+    size_t n = IsColourCode(line, i) ? 3 : 1;
+    atoms.push_back({i, n});
+    i += n;
+  }
+  std::vector<std::string> pieces;
+  std::string carry;  // the colour code in force where the next piece begins
+  for (size_t start = 0; start < atoms.size();) {
+    size_t used = carry.size(), end = start, after_blank = 0;
+    while (end < atoms.size() && used + atoms[end].length <= width) {
+      used += atoms[end].length;
+      if (line[atoms[end].offset] == ' ') after_blank = end + 1;
+      ++end;
+    }
+    if (end < atoms.size()) {
+      if (end == start)
+        end = start + 1;  // not even one atom fits beside the carried colour: take it anyway
+      else if (after_blank > start)
+        end = after_blank;
+    }
+    std::string piece = carry;
+    for (size_t k = start; k < end; ++k) {
+      std::string_view atom = line.substr(atoms[k].offset, atoms[k].length);
+      piece += atom;
+      if (atom.size() == 3) carry = atom;
+    }
+    pieces.push_back(std::move(piece));
+    start = end;
+  }
+  return pieces;
+}
+
+TextLines ReadSourceLines(std::string_view bytes, Encoding encoding, std::string_view file_name, int wrap) {
+  TextLines lines;
+  size_t pos = 0;
+  if (encoding == Encoding::kUtf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // byte order mark
+  std::string converted;
+  for (size_t line_number = 1; pos < bytes.size(); ++line_number) {
+    size_t newline = bytes.find('\n', pos);
+    size_t end = newline == std::string_view::npos ? bytes.size() : newline;
+    std::string_view raw = bytes.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    pos = end + 1;
+
+    auto where = [&](size_t column) {
+      return std::string(file_name) + ":" + std::to_string(line_number) + ":" + std::to_string(column) + ": ";
+    };
+    converted.clear();
+    ConvertFailure failure;
+    if (!Convert(raw, encoding, converted, failure)) throw VelumarError(where(failure.column) + failure.what);
+    if (wrap > 0 && converted.size() > static_cast<size_t>(wrap)) {
+      for (const std::string& piece : WrapLine(converted, static_cast<size_t>(wrap))) lines.Add(piece);
+    } else if (converted.size() > kMaxLineLength) {
+      throw VelumarError(where(kMaxLineLength + 1) + "line is longer than 255 characters (see --wrap)");
+    } else {
+      lines.Add(converted);
+    }
+  }
+  return lines;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) throw VelumarError(path + ": cannot open: no such file");
+  if (S_ISDIR(st.st_mode)) throw VelumarError(path + ": is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw VelumarError(path + ": cannot open for reading");
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) throw VelumarError(path + ": read error");
+  return std::move(content).str();
+}

@@ -1,0 +1,184 @@
+// velumar as users run it: the real binary, its files, messages and exit codes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/startup.h"
+#include "tests/support/support.h"
+
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::WriteFile;
+
+namespace {
+
+class Velumar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velumar-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    WriteFile(Path("stub"), "#stub " + std::string(kStoredOffsetSignature) + std::string(8, '\0') + " end");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  testing_support::ProgramResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), testing_support::BuildDir() + "/velumar");
+    return RunProgram(args);
+  }
+  // build in.txt -o out with the test stub, plus the given options.
+  testing_support::ProgramResult Build(std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {"build", Path("in.txt"), "-o", Path("out"), "--stub", Path("stub")};
+    args.insert(args.end(), options.begin(), options.end());
+    return Run(args);
+  }
+  size_t Files() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+
+  std::string dir_;
+};
+
+constexpr const char* kText =
+    "Handbuch\n"
+    "\n"
+    "\fKapitel 1: Gr\xC3\xBC\xC3\x9F" "e\n"
+    "Text mit \xC2\xB0" "1EFarbe\xC2\xB0" "07 und\tTab, \xE2\x94\x80\xE2\x94\x80 Linien\n"
+    "\fKapitel 2\n"
+    "Ende\n";
+
+TEST_F(Velumar, BuildThenExtractGivesTheInputBack) {
+  WriteFile(Path("in.txt"), kText);
+  for (std::vector<std::string> options : {std::vector<std::string>{}, {"--no-compress"}}) {
+    ASSERT_EQ(Build(options).exit_code, 0);
+    auto extracted = Run({"extract", Path("out")});
+    EXPECT_EQ(extracted.exit_code, 0);
+    EXPECT_EQ(extracted.out, kText);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(Path("out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  const std::string cp437 = "Gr\x81\xE1" "e\n\f\xF8" "1Ex\x1B[2J\n";
+  WriteFile(Path("in.txt"), cp437);
+  ASSERT_EQ(Build({"--encoding", "cp437"}).exit_code, 0);
+  EXPECT_EQ(Run({"extract", Path("out"), "--encoding=cp437"}).out, cp437);
+  ASSERT_EQ(Run({"extract", Path("out"), "-o", Path("back.txt")}).exit_code, 0);
+  EXPECT_EQ(ReadFile(Path("back.txt")), "Gr\xC3\xBC\xC3\x9F" "e\n\f\xC2\xB0" "1Ex\x1B[2J\n");
+}
+
+TEST_F(Velumar, DumpShowsFieldsVerdictAndCounts) {
+  WriteFile(Path("in.txt"), kText);
+  WriteFile(Path("kw"), "Ende\n");
+  ASSERT_EQ(Build({"--keywords", Path("kw"), "--no-exit-question", "--scheme=3", "--highlight", "text"}).exit_code, 0);
+  auto dump = Run({"dump", Path("out")});
+  EXPECT_EQ(dump.exit_code, 0);
+  for (const char* want : {"checksum          ", ": valid", "Title             in.txt\n", "SchemeIndex       3\n",
+                           "HighlightWords[1] TEXT\n", "(no exit question)", "LetterIndex       E=1\n",
+                           "counts            6 lines, 2 pages, 1 keywords\n"})
+    EXPECT_NE(dump.out.find(want), std::string::npos) << want << "\n" << dump.out;
+
+  std::string bytes = ReadFile(Path("out"));
+  bytes[bytes.find(" end") + 4 + 43] ^= 1;  // the title's second character
+  WriteFile(Path("bad"), bytes);
+  auto bad = Run({"dump", Path("bad")});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.out.find("INVALID"), std::string::npos);
+  EXPECT_EQ(Run({"extract", Path("bad")}).exit_code, 1);
+}
+
+TEST_F(Velumar, WrapSplitsLongLines) {
+  WriteFile(Path("in.txt"), std::string(300, 'x') + "\n");
+  EXPECT_EQ(Build().exit_code, 1);
+  ASSERT_EQ(Build({"--wrap", "80"}).exit_code, 0);
+  EXPECT_EQ(Run({"extract", Path("out")}).out, std::string(80, 'x') + "\n" + std::string(80, 'x') + "\n" +
+                                                   std::string(80, 'x') + "\n" + std::string(60, 'x') + "\n");
+}
+
+// Bad input: a message naming the file and place, exit code 1, no output and no temporary file.
+TEST_F(Velumar, BadInputLeavesNothingBehind) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {"ok\n" + std::string(256, 'x'), {}, "in.txt:2:256: line is longer than 255 characters"},
+      {"a\nb\xC3(\n", {}, "in.txt:2:2: invalid UTF-8"},
+      {"5 \xE2\x82\xAC\n", {}, "in.txt:1:3: character U+20AC has no code page 437 form"},
+      {"x\n", {"--title", std::string(71, 't')}, "the title is 71 characters long, at most 70 fit"},
+      {"x\n", {"--maker", "a", "--maker", "b", "--maker", "c"}, "at most two maker lines"},
+      {"x\n", {"--notice", "NOTICE"}, "notice.txt: more than 5 lines"},
+      {"x\n", {"--keywords", "KEYWORDS"}, "kw.txt:2: keyword \"Dach\" does not occur in the text"},
+      {"x\n", {"--stub", "IN"}, "in.txt: not a viewer (no offset block)"},
+      {"x\n", {"--stub", "DIR"}, ": is a directory"},
+  };
+  WriteFile(Path("notice.txt"), "1\n2\n3\n4\n5\n6\n");
+  WriteFile(Path("kw.txt"), "x\nDach\n");
+  std::filesystem::create_directory(Path("sub"));
+  for (const Case& c : cases) {
+    WriteFile(Path("in.txt"), c.input);
+    std::vector<std::string> options;
+    for (const std::string& o : c.options)
+      options.push_back(o == "NOTICE" ? Path("notice.txt") : o == "KEYWORDS" ? Path("kw.txt") : o == "IN" ? Path("in.txt")
+                        : o == "DIR"  ? Path("sub") : o);
+    const size_t files = Files();
+    auto result = Build(options);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("out")));
+    EXPECT_EQ(Files(), files);
+  }
+  std::vector<std::string> many;
+  for (int i = 0; i < 21; ++i) many.insert(many.end(), {"--highlight", "w" + std::to_string(i)});
+  EXPECT_NE(Build(many).err.find("at most 20 highlight words"), std::string::npos);
+}
+
+TEST_F(Velumar, UsageErrorsExitWithTwo) {
+  WriteFile(Path("in.txt"), "x\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"build", Path("in.txt")},
+      {"build", "-o", Path("out")},
+      {"build", Path("in.txt"), "-o", Path("out"), "--frobnicate"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--scheme", "17"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--scheme", "0"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--wrap", "256"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--output", "paper"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--encoding", "latin1"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--title"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--no-compress=yes"},
+      {"frobnicate"},
+      {},
+  };
+  for (const auto& args : cases) {
+    auto result = Run(args);
+    EXPECT_EQ(result.exit_code, 2) << (args.empty() ? "" : args.back());
+    EXPECT_NE(result.err.find("velumar --help"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("out")));
+  auto help = Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("Usage: velumar build INPUT -o OUTPUT"), std::string::npos);
+  EXPECT_EQ(Run({"build", "--help"}).exit_code, 0);
+  EXPECT_EQ(Run({"--version"}).out, "velumar " VELUMAR_VERSION "\n");
+}
+
+TEST_F(Velumar, NeverOverwritesItsInputOrTheStub) {
+  WriteFile(Path("in.txt"), "x\n");
+  const std::string stub = ReadFile(Path("stub"));
+  EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("in.txt"), "--stub", Path("stub")}).exit_code, 1);
+  EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("stub"), "--stub", Path("stub")}).exit_code, 1);
+  std::filesystem::create_symlink(Path("in.txt"), Path("link"));
+  EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("link"), "--stub", Path("stub")}).exit_code, 1);
+  EXPECT_EQ(ReadFile(Path("in.txt")), "x\n");
+  EXPECT_EQ(ReadFile(Path("stub")), stub);
+  WriteFile(Path("out"), "an older document");
+  EXPECT_EQ(Build().exit_code, 0);  // any other file is replaced
+  EXPECT_NE(ReadFile(Path("out")), "an older document");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "generator/document_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/startup.h"
+#include "tests/support/doc_fixture.h"
+
+using testing_support::BuildTestDocument;
+using testing_support::DocSpec;
+
+namespace {
+
+DocHeader HeaderOf(const BuiltDocument& doc) {
+  DocHeader h;
+  std::memcpy(&h, doc.bytes.data() + doc.data_offset, sizeof h);
+  return h;
+}
+
+std::string BuildError(const DocSpec& spec) {
+  try {
+    BuildTestDocument(spec);
+  } catch (const VelumarError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+DocSpec Spec() {
+  DocSpec spec;
+  spec.lines = {"Ein Haus mit Garten", "\fSeite 2", "Gr\x81\xE1" "e aus dem Garten", "Ha\xF8" "1Eus"};
+  return spec;
+}
+
+TEST(BuildDocument, HeaderFieldsAreStoredScrambledAndSummed) {
+  DocSpec spec = Spec();
+  BuildOptions& o = spec.options;
+  o.title = "Handbuch";
+  o.maker_lines = {"Erste", "Zweite"};
+  o.use_maker_lines = true;
+  o.notice_lines = {"Hinweis"};
+  o.help_notes = {"Hilfe"};
+  o.highlight_words = {"gr\x81\xE1" "e", "Haus"};
+  o.scheme = 7;
+  o.output_mode = 1;
+  BuiltDocument doc = BuildTestDocument(spec);
+  DocHeader h = HeaderOf(doc);
+  EXPECT_EQ(UnscrambleText(h.Title.Stored()), "Handbuch");
+  EXPECT_NE(h.Title.Stored(), "Handbuch");
+  EXPECT_EQ(UnscrambleText(h.MakerLine2.Stored()), "Zweite");
+  EXPECT_TRUE(h.UseMakerLines);
+  EXPECT_TRUE(h.ShowNotice);
+  EXPECT_EQ(UnscrambleText(h.NoticeLines[0].Stored()), "Hinweis");
+  EXPECT_EQ(UnscrambleText(h.HelpNote1.Stored()), "Hilfe");
+  EXPECT_EQ(UnscrambleText(h.ExitPrompt.Stored()), "Programm beenden?");
+  EXPECT_EQ(h.HighlightCount, 2);
+  EXPECT_EQ(UnscrambleText(h.HighlightWords[0].Stored()), "GR\x9A\xE1" "E");  // folded: ü to Ü, ß stays
+  EXPECT_EQ(UnscrambleText(h.HighlightWords[1].Stored()), "HAUS");
+  EXPECT_EQ(h.SchemeIndex, 7);
+  EXPECT_EQ(h.OutputMode, 1);
+  EXPECT_EQ(h.LineCount, 4);
+  EXPECT_EQ(h.PageCount, 1);
+  EXPECT_EQ(static_cast<uint32_t>(h.HeaderSum), ComputeHeaderSum(h));
+  EXPECT_EQ(BuildTestDocument(spec).bytes, doc.bytes);  // the same input, the same bytes
+}
+
+TEST(BuildDocument, PatchesTheOneOffsetBlock) {
+  DocSpec spec = Spec();
+  spec.stub_size = 100;
+  for (bool quiet : {false, true}) {
+    spec.options.quiet_exit = quiet;
+    BuiltDocument doc = BuildTestDocument(spec);
+    ASSERT_EQ(doc.data_offset, 100u);
+    StoredOffsetBlock block;
+    std::memcpy(&block, doc.bytes.data(), sizeof block);
+    EXPECT_EQ(block.DataOffset, 100u);
+    EXPECT_EQ(block.QuietExitWord, quiet ? 100u : 0u);
+  }
+  TextLines lines;
+  EXPECT_THROW(BuildDocument(lines, {}, "no block here"), VelumarError);
+  std::string two = std::string(kStoredOffsetSignature) + std::string(8, '\0');
+  EXPECT_THROW(BuildDocument(lines, {}, two + two), VelumarError);
+  EXPECT_THROW(BuildDocument(lines, {}, kStoredOffsetSignature), VelumarError);  // block cut short
+}
+
+// The keyword jump searches from the line after the stored one, in the text without colour
+// codes and folded: a keyword is stored with the line before its place.
+TEST(BuildDocument, KeywordLinesPointBeforeTheirPlace) {
+  DocSpec spec = Spec();
+  spec.options.keywords = {{"garten"}, {"HAUS"}, {"Garten", 3}, {"haus", 2}, {"Gr\x9A\xE1" "e"}};
+  BuiltDocument doc = BuildTestDocument(spec);
+  DocHeader h = HeaderOf(doc);
+  ASSERT_EQ(h.KeywordCount, 6);
+  EXPECT_EQ(h.KeywordFieldSize, 7);
+  const size_t record = h.KeywordFieldSize + 4;
+  std::map<std::string, std::vector<int32_t>> lines;
+  for (int n = 0; n < 5; ++n) {
+    const char* at = doc.bytes.data() + h.KeywordTablePos + n * record;
+    int32_t line;
+    std::memcpy(&line, at + h.KeywordFieldSize, 4);
+    lines[std::string(UnscrambleText({at + 1, static_cast<uint8_t>(at[0])}).view())].push_back(line);
+  }
+  EXPECT_EQ(lines["garten"], std::vector<int32_t>{0});
+  EXPECT_EQ(lines["Garten"], std::vector<int32_t>{2});
+  EXPECT_EQ((lines["HAUS"]), (std::vector<int32_t>{0}));
+  EXPECT_EQ((lines["haus"]), (std::vector<int32_t>{3}));  // "Ha°1Eus" on line 4
+  EXPECT_EQ((lines["Gr\x9A\xE1" "e"]), (std::vector<int32_t>{2}));
+}
+
+TEST(BuildDocument, BadOptionsAreNamed) {
+  struct Case {
+    void (*edit)(DocSpec&);
+    std::string message;
+  } cases[] = {
+      {[](DocSpec& s) { s.options.title = std::string(71, 't'); }, "the title is 71 characters long, at most 70 fit"},
+      {[](DocSpec& s) { s.options.notice_lines.assign(6, "x"); }, "notice: more than 5 lines"},
+      {[](DocSpec& s) { s.options.notice_lines = {"a", std::string(41, 'n')}; },
+       "notice:2: the line is 41 characters long, at most 40 fit"},
+      {[](DocSpec& s) { s.options.exit_prompt = std::string(21, 'e'); }, "the exit prompt is 21 characters long, at most 20 fit"},
+      {[](DocSpec& s) { s.options.highlight_words.assign(21, "w"); }, "at most 20 highlight words"},
+      {[](DocSpec& s) { s.options.highlight_words = {""}; }, "an empty highlight word"},
+      {[](DocSpec& s) { s.options.keywords = {{"Dach", 0, "kw:3"}}; }, "kw:3: keyword \"Dach\" does not occur in the text"},
+      {[](DocSpec& s) { s.options.keywords = {{"Garten", 4, "kw:1"}}; },
+       "kw:1: keyword \"Garten\" does not occur in the text from line 4 on"},
+      {[](DocSpec& s) { s.options.keywords = {{"Haus", 5, "kw:1"}}; }, "kw:1: keyword \"Haus\": line 5 is not in the text (1 to 4)"},
+      {[](DocSpec& s) { s.options.keywords = {{std::string(255, 'a'), 0, "kw:1"}}; s.lines = {std::string(255, 'a')}; },
+       "kw:1: keyword is 255 characters long, at most 254 fit"},
+  };
+  for (const Case& c : cases) {
+    DocSpec spec = Spec();
+    c.edit(spec);
+    EXPECT_EQ(BuildError(spec), c.message);
+  }
+}
+
+TEST(ParseKeywordFile, KeywordsWithOptionalLines) {
+  auto keywords = ParseKeywordFile("Haus\n\nGarten\t12\n  \nT\xC3\xBCr\n", Encoding::kUtf8, "kw");
+  ASSERT_EQ(keywords.size(), 3u);
+  EXPECT_EQ(keywords[1].text, "Garten");
+  EXPECT_EQ(keywords[1].line, 12);
+  EXPECT_EQ(keywords[1].origin, "kw:3");
+  EXPECT_EQ(keywords[2].text, "T\x81r");
+  for (std::string_view bad : {"Haus\t", "Haus\tzwölf", "Haus\t0", "Haus\t99999999999", "\t5"})
+    EXPECT_THROW(ParseKeywordFile(bad, Encoding::kUtf8, "kw"), VelumarError) << bad;
+}
+
+}  // namespace

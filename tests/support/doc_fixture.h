@@ -1,0 +1,64 @@
+// Test documents, made by the generator's own library: a list of lines and header options in,
+// a document file out, opened by the viewer's start-up so that ReadLine, ReadKeyword,
+// PageStart and the header image work as in a real run.
+//
+//   platform::script::Install();                   // OpenDocument needs a backend
+//   testing_support::DocSpec spec;
+//   spec.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig"};   // code page 437 bytes
+//   spec.options.keywords = {{"Seite"}};           // BuildOptions: every header option
+//   testing_support::TestDocument doc(spec);
+//   EXPECT_EQ(ReadLine(1), "Erste Zeile");
+//
+// The document lives in its own temporary directory (ProgramDir), under spec.file_name
+// (ProgramName), until the TestDocument is destroyed; files put beside it go with it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/doc_format.h"
+#include "generator/document_builder.h"
+
+namespace testing_support {
+
+struct DocSpec {
+  std::vector<std::string> lines;  // code page 437; a first character 12 makes a page-break line
+  BuildOptions options;            // title, maker and notice lines, help notes, keywords, ...
+  size_t stub_size = 64;           // the stand-in viewer's length: the document's DataOffset
+  std::string file_name = "testdoc";
+};
+
+// The whole file (stand-in viewer + document). Errors of the options throw VelumarError.
+BuiltDocument BuildTestDocument(const DocSpec& spec);
+
+// Changes header fields of a built document and makes its checksum right again (for documents
+// with hostile values that the start-up still accepts).
+void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit);
+
+enum class Open { kNo, kYes };
+
+class TestDocument {
+ public:
+  // Builds the document, writes it, points the program path and the stored offsets at it, and
+  // (with Open::kYes) runs OpenDocument and SetUpCaches after resetting their modules.
+  explicit TestDocument(const DocSpec& spec, Open open = Open::kYes);
+  // The same for a file as given (damaged documents); with Open::kNo the test calls
+  // OpenDocument itself, e.g. to see it fail.
+  TestDocument(BuiltDocument doc, Open open, const std::string& file_name = "testdoc");
+  ~TestDocument();
+  TestDocument(const TestDocument&) = delete;
+  TestDocument& operator=(const TestDocument&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& directory() const { return directory_; }
+  const BuiltDocument& built() const { return doc_; }
+
+ private:
+  void Write(const std::string& file_name);
+  void CleanUp();
+  BuiltDocument doc_;
+  std::string directory_, path_;
+};
+
+}  // namespace testing_support
