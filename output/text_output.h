@@ -1,0 +1,15 @@
+// F6: document text to a printer port or a text file. One dialog, "Text-Ausgabe", with the
+// device menu and the content menu side by side, then the file name or the range as
+// needed, then the writing with a progress count in the wait box. The viewer's state is
+// left as it was, and so is the window stack.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// The F6 command; does nothing when the document's OutputMode is 0.
+void TextOutput();
+// "Fehler beim Drucken" on row 13 of the wait box; waits for one key or click.
+void ShowPrintError();
+
+// Called after each line's progress text is on screen (tests look at the wait box there).
+extern std::function<void(int32_t line)> OutputProgressHook;
