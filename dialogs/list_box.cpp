@@ -19,7 +19,7 @@ struct List {
   int x1, y1, x2, y2;
   int32_t first, last;
   int span;  // the view's last row, counted from 0
-  int width; // characters of an item row
+  int width;  // characters of an item row
   ListItemText text;
   int previous_row = 0;
 
@@ -35,10 +35,9 @@ struct List {
 
   void Redraw() {
     for (int r = 0; r <= span; ++r) {
-      ShortString item = text ? text(ListTop + r) : ShortString();
-      item.truncate(static_cast<size_t>(width));
-      ShortString row = item;
-      row.append(RepeatChar(static_cast<uint8_t>(width - static_cast<int>(item.size())), ' '));
+      ShortString row = text ? text(ListTop + r) : ShortString();
+      row.truncate(static_cast<size_t>(width));
+      row.append(RepeatChar(static_cast<uint8_t>(width - static_cast<int>(row.size())), ' '));
       WriteAt(x1 + 1, Row(r), BlackOnGray, row);
     }
     Mark();

@@ -10,26 +10,13 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "generator/huffman_code.h"
+#include "search/folding.h"
 
 #ifndef VELUMAR_VERSION
 #define VELUMAR_VERSION "0"
 #endif
 
 namespace {
-
-// The viewer's upper-case folding: a-z, and the accented letters of 81h-A7h to their capitals
-// (the umlauts, é, å, ç, æ and ñ keep their accent; ß stays).
-constexpr std::array<uint8_t, 0xA8 - 0x81> kFoldHigh = {
-    0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49,  // 81-8D
-    0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A,  // 8E-9A
-    0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0x41, 0x4F,  // 9B-A7
-};
-
-uint8_t FoldChar(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
-  if (c >= 0x81 && c <= 0xA7) return kFoldHigh[c - 0x81];
-  return c;
-}
 
 void CheckLength(std::string_view text, size_t limit, const std::string& what) {
   if (text.size() > limit)
@@ -102,13 +89,13 @@ void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines)
     if (k.line < 0 || k.line > static_cast<int64_t>(lines.size()))
       throw VelumarError(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
                          " is not in the text (1 to " + std::to_string(lines.size()) + ")");
-    pending.push_back({&k, FoldText(k.text), k.line > 0 ? k.line : 1});
+    pending.push_back({&k, std::string(UpCaseText(k.text).view()), k.line > 0 ? k.line : 1});
   }
   for (size_t i = 0; i < lines.size() && !pending.empty(); ++i) {
     const auto line_number = static_cast<int32_t>(i + 1);
-    const std::string folded = FoldText(PlainText(lines[i]).view());
+    const ShortString folded = UpCaseText(PlainText(lines[i]));
     std::erase_if(pending, [&](const Pending& p) {
-      if (line_number < p.from || folded.find(p.folded) == std::string::npos) return false;
+      if (line_number < p.from || folded.view().find(p.folded) == std::string_view::npos) return false;
       p.entry->line = line_number - 1;
       return true;
     });
@@ -124,6 +111,7 @@ bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 // Keywords beginning with A to Z by letter, then all others; within both by folded text.
 std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header) {
+  for (const KeywordEntry& k : keywords) CheckLength(k.text, 254, k.origin + ": keyword");
   LocateKeywords(keywords, lines);
   struct Sorted {
     std::string folded;
@@ -132,8 +120,7 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
   std::vector<Sorted> sorted;
   size_t longest = 0;
   for (const KeywordEntry& k : keywords) {
-    CheckLength(k.text, 254, k.origin + ": keyword");
-    sorted.push_back({FoldText(k.text), &k});
+    sorted.push_back({std::string(UpCaseText(k.text).view()), &k});
     longest = std::max(longest, k.text.size());
   }
   auto group = [](const Sorted& s) { return IsLetter(static_cast<uint8_t>(s.folded[0])) ? 0 : 1; };
@@ -161,12 +148,6 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
 }
 
 }  // namespace
-
-std::string FoldText(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
-  return folded;
-}
 
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   size_t first = stub.find(kStoredOffsetSignature);
@@ -227,7 +208,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
     throw VelumarError("at most " + std::to_string(kHighlightWordMax) + " highlight words");
   for (size_t k = 0; k < o.highlight_words.size(); ++k) {
     if (o.highlight_words[k].empty()) throw VelumarError("an empty highlight word");
-    SetField(h.HighlightWords[k], FoldText(o.highlight_words[k]), true,
+    SetField(h.HighlightWords[k], UpCaseText(o.highlight_words[k]), true,
              "highlight word \"" + o.highlight_words[k] + "\"");
   }
   h.HighlightCount = static_cast<uint8_t>(o.highlight_words.size());

@@ -169,7 +169,7 @@ TEST_F(InputLineTest, InsertModeCarriesOverAndSetsTheCursorShape) {
   Keys({kKeyHome, 'x', kKeyEnter});
   EXPECT_EQ(Ask("abc").view(), "xbc");  // still overwriting
   EXPECT_EQ(script::CursorStart(), 0x20);  // hidden after the end
-  EXPECT_EQ(WindowCount, 1);               // only the window left open above
+  EXPECT_EQ(WindowCount, 1);               // the unfinished call's window, no more
 }
 
 TEST_F(InputLineTest, LongPasteStaysInsideTheField) {
