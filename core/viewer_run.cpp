@@ -10,6 +10,7 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"
+#include "output/text_output.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 
@@ -88,8 +89,10 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kHelp:         // hook: ShowHelp
     case Command::kSearchNew:    // hook: SearchCommand asking for a new expression
     case Command::kSearchNext:   // hook: SearchCommand continuing with the last expression
-    case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
     case Command::kAbout:        // hook: ShowAbout
+      break;
+    case Command::kTextOutput:
+      TextOutput(view);
       break;
     case Command::kKeywordList:  // hook: ShowKeywordList, only when HeaderImage.KeywordListOn
     case Command::kNone:

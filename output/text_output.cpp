@@ -149,7 +149,7 @@ ShortString AskDevice() {
 
 // Everything after the "Text-Ausgabe" window is open; returns with one window open, the
 // dialog window or the wait box that replaced it.
-void RunDialog() {
+void RunDialog(const ViewPosition& view) {
   ShortString contents(kContentItems);
   if (HeaderImage.KeywordListOn) AppendText(contents, kWordListItem);
   AskChoiceInPlace(true, 30, 11, kContentCancel, contents, true, "Was drucken ?");
@@ -158,7 +158,7 @@ void RunDialog() {
   int64_t from = 0, to = 0;
   switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, "Was drucken ?")) {
     case kShownPage:
-      from = View.TopLine;
+      from = view.TopLine;
       to = from + 22;
       break;
     case kLineRange:
@@ -188,10 +188,10 @@ void ShowPrintError() {
   ReadEvent();
 }
 
-void TextOutput() {
+void TextOutput(const ViewPosition& view) {
   if (HeaderImage.OutputMode == 0) return;
   OpenTitledWindow(6, 10, 65, 20, WhiteOnCyan, 2, "Text-Ausgabe");
-  RunDialog();
+  RunDialog(view);
   CloseWindow();
   HideCursor();
 }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <functional>
 
-// The F6 command; does nothing when the document's OutputMode is 0.
-void TextOutput();
+#include "core/navigation.h"
+
+// The F6 command; does nothing when the document's OutputMode is 0. The page on screen is
+// the one view shows; view itself is not changed.
+void TextOutput(const ViewPosition& view);
 // "Fehler beim Drucken" on row 13 of the wait box; waits for one key or click.
 void ShowPrintError();
 

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/colour_schemes.h"
 #include "core/navigation.h"
+#include "core/page_renderer.h"
 #include "core/startup.h"
+#include "core/viewer_run.h"
 #include "platform/output_device.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/doc_fixture.h"
@@ -44,7 +47,6 @@ class TextOutputTest : public DialogTest {
     if (!old_cwd_.empty()) fs::current_path(old_cwd_);
     platform::ResetPrinterRoutes();
     OutputProgressHook = nullptr;
-    View = ViewPosition{};
   }
 
   // Opens the document and works in its directory. The printer ports lead to files there
@@ -99,18 +101,16 @@ class TextOutputTest : public DialogTest {
     FillPattern();
     const auto before = Snapshot();
     const int windows = WindowCount;
-    const ViewPosition view = View;
-    ASSERT_TRUE(Returns(TextOutput)) << "still waiting" << Dumps();
+    ASSERT_TRUE(Returns([this] { TextOutput(view_); })) << "still waiting" << Dumps();
     EXPECT_EQ(script::Pending(), 0u);
     EXPECT_EQ(WindowCount, windows);
     EXPECT_TRUE(Snapshot() == before) << Dumps();
-    EXPECT_EQ(View.TopLine, view.TopLine);
   }
 
   // Runs the dialog until it waits after the queued script; the text of row 13 inside the
   // wait box then, without its blanks. The screen must be made fresh before the next run.
-  static std::string WaitingMessage() {
-    EXPECT_FALSE(Returns(TextOutput));
+  std::string WaitingMessage() {
+    EXPECT_FALSE(Returns([this] { TextOutput(view_); }));
     std::string row = script::Text(13, 21, 59);
     size_t first = row.find_first_not_of(' ');
     return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') - first + 1);
@@ -121,6 +121,7 @@ class TextOutputTest : public DialogTest {
     return fs::exists(Here(name)) ? ReadFile(Here(name)) : "<none>";
   }
 
+  ViewPosition view_;  // the page on screen
   std::optional<testing_support::TestDocument> doc_;
   fs::path old_cwd_;
 };
@@ -134,7 +135,7 @@ TEST_F(TextOutputTest, MenusFollowTheHeaderFlags) {
   for (const Case& c : cases) {
     Fresh();
     Open({"Eins Zwei"}, c.output_mode, c.keywords ? std::vector<KeywordEntry>{{"Zwei"}} : std::vector<KeywordEntry>{});
-    EXPECT_FALSE(Returns(TextOutput));  // waits in the device menu
+    EXPECT_FALSE(Returns([this] { TextOutput(view_); }));  // waits in the device menu
     SCOPED_TRACE(c.output_mode * 10 + c.keywords);
     EXPECT_EQ(script::Text(10, 7, 26), "[■]═╡ Text-Ausgabe ╞"_cp);
     EXPECT_EQ(script::AttrAt(62, 19), WhiteOnCyan);
@@ -218,14 +219,14 @@ TEST_F(TextOutputTest, PageRangesWithoutPages) {
 
 TEST_F(TextOutputTest, ThePageOnScreen) {
   Open(NumberedLines(2137));
-  View.TopLine = 2137 - 22;  // the last page
+  view_.TopLine = 2137 - 22;  // the last page
   ToFile("OUT.TXT", kShownPage);
   script::KeyCode(kKeyEnter);
   Run();
   EXPECT_EQ(Output(), NumberedOutput(2115, 2137));
 
   Open(NumberedLines(10));
-  View.TopLine = 1;
+  view_.TopLine = 1;
   ToFile("OUT.TXT", kShownPage);
   script::KeyCode(kKeyEnter);
   Run();
@@ -287,6 +288,38 @@ TEST_F(TextOutputTest, DestinationsAndThePrinterPorts) {
   Run();
   EXPECT_EQ(Output("spooled"), "Eins\r\nZwei\r\n\f\r\n");
   EXPECT_FALSE(fs::exists(Here("lp2")));
+}
+
+// F6 and its label on row 25 start the dialog from the main loop, on the page shown there,
+// and the loop goes on afterwards.
+TEST_F(TextOutputTest, TheMainLoopStartsItByKeyAndByClick) {
+  struct Case {
+    bool keywords;
+    std::function<void()> start;
+  } cases[] = {
+      {true, [] { script::KeyCode(kKeyF6); }},
+      {true, [] { script::Release(47, 25); }},  // "F6-Druck" after "F5-Liste"
+      {true, [] { script::Release(54, 25); }},
+      {false, [] { script::Release(38, 25); }},  // right after "F4-weiter"
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    ResetColourSchemes();
+    ResetPageRenderer();
+    ResetViewerRun();
+    Open(NumberedLines(100), 2, c.keywords ? std::vector<KeywordEntry>{{"Zeile 5"}} : std::vector<KeywordEntry>{});
+    script::KeyCode(kKeyPgDn);  // lines 23..45 on screen
+    c.start();
+    // The menu ignores Home; due later, it lets a click come before the keys that follow.
+    script::KeyCode(kKeyHome, 1000);
+    ToFile("OUT.TXT", kShownPage);
+    script::KeyCode(kKeyEnter);
+    EXPECT_FALSE(Returns(RunViewer));  // back in the main loop, waiting
+    EXPECT_EQ(script::Pending(), 0u);
+    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Output(), NumberedOutput(23, 45)) << c.keywords;
+    EXPECT_EQ(script::Text(2, 1, 8), "Zeile 23");
+  }
 }
 
 // Every cancel closes the dialog without writing anything and without a message.
