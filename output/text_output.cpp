@@ -2,6 +2,7 @@
 #include "output/text_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ constexpr std::string_view kContentItems =
 constexpr std::string_view kWordListItem = "|Wortliste"_cp;
 constexpr std::string_view kFormFeedLine = "\f";
 
-enum DeviceItem { kDeviceCancel = 1, kLpt1, kLpt2, kLpt3, kFile };
+enum DeviceItem { kLpt1 = 2, kLpt2, kLpt3, kFile };  // 1 is "Abbruch"
 enum ContentItem { kContentCancel = 1, kShownPage, kLineRange, kPageRange, kWholeText, kWordList };
 
 // The first 10 characters as a number; false when empty, not all digits, or above int32.
