@@ -37,7 +37,6 @@ struct StringField {
   uint8_t length;
   char chars[N];
 
-  static constexpr size_t kCapacity = N;
   size_t Length() const { return length < N ? length : N; }
   // The characters as stored (still scrambled where the field is).
   std::string_view Stored() const { return {chars, Length()}; }

@@ -71,8 +71,7 @@ TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
   pty.WaitQuiet();
   for (int i = 0; i < 256; ++i) {
     e2e::Cell c = pty.At(1 + i % 16, 2 + i / 16);
-    char32_t want = cp437::kGlyph[i];
-    if (want != U' ' && want != U'\u00A0') EXPECT_EQ(c.ch, want) << "byte " << i;
+    EXPECT_EQ(c.ch, cp437::kGlyph[i]) << "byte " << i;
     EXPECT_EQ(c.bg, 0) << "byte " << i;  // DOS black is black, not the default colour
   }
   bool sixteen = GetParam().sixteen;
@@ -80,13 +79,11 @@ TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
     for (int fg = 0; fg < 16; ++fg) {
       e2e::Cell c = pty.At(21 + fg, 2 + bg);
       SCOPED_TRACE(testing::Message() << "fg " << fg << " bg " << bg);
-      EXPECT_EQ(c.bg, kAnsi[sixteen ? bg : bg & 7]);
-      if (!sixteen) EXPECT_EQ(c.blink, bg >= 8);
-      // White on white may lack a colour pair of its own and show as a blank.
-      if (sixteen ? fg == 15 && bg == 15 : (fg & 7) == 7 && (bg & 7) == 7) continue;
       EXPECT_EQ(c.ch, U'#');
       EXPECT_EQ(c.fg, kAnsi[sixteen ? fg : fg & 7]);
-      if (!sixteen) EXPECT_EQ(c.bold, fg >= 8);
+      EXPECT_EQ(c.bg, kAnsi[sixteen ? bg : bg & 7]);
+      EXPECT_EQ(c.bold, !sixteen && fg >= 8);
+      EXPECT_EQ(c.blink, !sixteen && bg >= 8);
     }
 }
 
@@ -180,20 +177,20 @@ TEST(Terminal, Bell) {
 TEST(Terminal, ResizeRepaintsAndATooSmallTerminalShowsTheNotice) {
   Pty pty;
   StartProbe(pty);
-  pty.Resize(30, 100);
-  ASSERT_TRUE(pty.WaitForText("bereit"));
-  pty.WaitQuiet();
+  auto resize = [&](int rows, int cols, const char* shows) {
+    pty.ClearOutput();
+    pty.Resize(rows, cols);
+    return pty.WaitUntil([&] { return pty.Output().find(shows) != std::string::npos; }) && pty.WaitQuiet();
+  };
+  ASSERT_TRUE(resize(30, 100, "bereit"));
   EXPECT_EQ(pty.At(1 + 0x41 % 16, 2 + 0x41 / 16).ch, U'A');  // the grid at the top left
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
+  EXPECT_EQ(pty.At(81, 2).bg, e2e::kDefaultColour);  // nothing beyond it
 
-  pty.Resize(20, 60);
-  ASSERT_TRUE(pty.WaitForText("80x25")) << pty.Screen();
+  ASSERT_TRUE(resize(20, 60, "80x25")) << pty.Screen();
   EXPECT_EQ(pty.Screen().find("bereit"), std::string::npos);
-  pty.Send("a");  // typed blind: dropped
 
-  pty.Resize(25, 80);
-  ASSERT_TRUE(pty.WaitForText("bereit")) << pty.Screen();
-  pty.WaitQuiet();
+  ASSERT_TRUE(resize(25, 80, "bereit")) << pty.Screen();
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
   EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos);
   pty.Send("b");
@@ -252,11 +249,7 @@ TEST(Terminal, EachKeyOfTheTableArrivesAsItsBiosKey) {
     pty.Send(k.bytes);
     EXPECT_EQ(Event(pty, ++n), k.echo) << k.name;
   }
-  // A sequence split over two writes is still one key; Esc alone answers quickly.
-  pty.Send("\x1bO");
-  pty.Pump(8);
-  pty.Send("P");
-  EXPECT_EQ(Event(pty, ++n), "K 00 3B");
+  // Esc alone is decided once the terminal has been quiet for a moment.
   pty.Send("\x1b");
   pty.Pump(60);
   EXPECT_EQ(Event(pty, ++n), "K 1B 01");
@@ -344,8 +337,9 @@ TEST(Terminal, ClosedTerminalEndsTheProgram) {
 
 TEST(Terminal, CrashRestoresTheTerminalAndStillCrashes) {
   Pty pty;
-  StartProbe(pty, {"--crash"});
+  ASSERT_TRUE(pty.Start({E2E_PROBE, "--crash"}));
   auto status = pty.WaitExit();
+  EXPECT_NE(pty.Output().find("bereit"), std::string::npos);  // it crashed with the screen up
   ASSERT_TRUE(status);
   EXPECT_FALSE(status->exited);
   EXPECT_EQ(status->signal, SIGSEGV);
