@@ -176,6 +176,9 @@ TEST_F(Velumar, NeverOverwritesItsInputOrTheStub) {
   EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("link"), "--stub", Path("stub")}).exit_code, 1);
   EXPECT_EQ(ReadFile(Path("in.txt")), "x\n");
   EXPECT_EQ(ReadFile(Path("stub")), stub);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);  // not replaced by a regular file
+  EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("fifo"), "--stub", Path("stub")}).exit_code, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
   WriteFile(Path("out"), "an older document");
   EXPECT_EQ(Build().exit_code, 0);  // any other file is replaced
   EXPECT_NE(ReadFile(Path("out")), "an older document");
