@@ -139,8 +139,10 @@ int OpenOutput(OutputDevice& out, std::string_view name) {
 
 int WriteOutputLine(OutputDevice& out, std::string_view line) {
   if (out.fd < 0) return EBADF;
-  int error = WriteAll(out.fd, line);
-  return error != 0 ? error : WriteAll(out.fd, "\r\n");
+  std::string bytes;  // one write per line
+  bytes.reserve(line.size() + 2);
+  bytes.append(line).append("\r\n");
+  return WriteAll(out.fd, bytes);
 }
 
 int CloseOutput(OutputDevice& out) {
