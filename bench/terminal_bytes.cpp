@@ -2,8 +2,9 @@
 // line indicator) and one page down (23 new rows) at 80x25, side by side with what less
 // writes for the same moves over the same German text in the same pseudo-terminal.
 //
-// Run without arguments. The program runs itself as a small viewer on the terminal
-// backend (--view FILE) and less, each in its own pty, and prints the figures.
+// Run without arguments (or with a terminal type, default xterm-256color). The program runs
+// itself as a small viewer on the terminal backend (--view FILE) and less, each in its own
+// pty, and prints the figures.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,49 +17,40 @@
 
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "screen/screen_cells.h"
 #include "tests/support/pty_harness.h"
 
 namespace {
 
-// ---- The viewer side ---------------------------------------------------------------------
+// ---- The viewer side: the screen layer's primitives on the terminal backend ----------------
 
 constexpr uint8_t kTextAttr = 0x1F, kBarAttr = 0x70;
 constexpr int kTextRows = 23;  // rows 2-24
 std::vector<std::string> g_lines;
 size_t g_top = 0;
 
-uint8_t* Cell(int col, int row) {
-  return platform::VideoMemory() + ((row - 1) * platform::kScreenCols + col - 1) * 2;
-}
-
-void PutRow(int row, std::string_view text, uint8_t attr) {
-  for (int c = 1; c <= platform::kScreenCols; ++c) {
-    size_t i = static_cast<size_t>(c - 1);
-    Cell(c, row)[0] = static_cast<uint8_t>(i < text.size() ? text[i] : ' ');
-    Cell(c, row)[1] = attr;
-  }
-}
-
+// A text row as the page renderer puts it: 80 cells with one PutCells.
 void DrawLine(int row, size_t line) {
-  if (line >= g_lines.size()) return PutRow(row, "", kTextAttr);
-  if (g_lines[line] == "\f") return PutRow(row, std::string(platform::kScreenCols, '\xC4'), kTextAttr);
-  PutRow(row, g_lines[line], kTextAttr);
+  ScreenCell cells[kScreenCols];
+  std::string_view text = line < g_lines.size() ? std::string_view(g_lines[line]) : std::string_view();
+  bool divider = text == "\f";  // a page break
+  for (int c = 0; c < kScreenCols; ++c) {
+    size_t i = static_cast<size_t>(c);
+    cells[c] = ScreenCell{static_cast<uint8_t>(divider ? 0xC4 : i < text.size() ? text[i] : ' '), kTextAttr};
+  }
+  PutCells(1, row, kScreenCols, row, cells);
 }
 
 void DrawIndicator() {
   char text[16];
   std::snprintf(text, sizeof text, "Zeile %6zu", g_top + 1);
-  for (int i = 0; text[i]; ++i) Cell(68 + i, 1)[0] = static_cast<uint8_t>(text[i]);
+  WriteAt(68, 1, kBarAttr, text);
 }
 
-// As the viewer scrolls: the cells of rows 3-24 move up one row, row 24's characters become
-// blanks in its attributes, then the new line is put there.
 void LineDown() {
   if (g_top + kTextRows >= g_lines.size()) return;
   ++g_top;
-  constexpr int kRow = platform::kScreenCols * 2;
-  std::memmove(Cell(1, 2), Cell(1, 3), (kTextRows - 1) * kRow);
-  for (int c = 1; c <= platform::kScreenCols; ++c) Cell(c, 24)[0] = ' ';
+  ScrollAreaUp(1, 2, kScreenCols, 24);
   DrawLine(24, g_top + kTextRows - 1);
   DrawIndicator();
 }
@@ -73,9 +65,11 @@ void PageDown() {
   std::ifstream in(path, std::ios::binary);
   for (std::string line; std::getline(in, line);) g_lines.push_back(line);
   platform::InstallTerminalBackend();
-  platform::SetCursorScanLines(0x20, 0x20);
-  PutRow(1, " Benchmark-Text", kBarAttr);
-  PutRow(25, " F1 Hilfe  F2 Farben  F3 Suchen  F4 Weitersuchen  F5 Stichworte  Esc Ende", kBarAttr);
+  HideCursor();
+  FillArea(1, 1, kScreenCols, 1, kBarAttr, ' ');
+  WriteAt(2, 1, kBarAttr, "Benchmark-Text");
+  FillArea(1, 25, kScreenCols, 25, kBarAttr, ' ');
+  WriteAt(2, 25, kBarAttr, "F1 Hilfe  F2 Farben  F3 Suchen  F4 Weitersuchen  F5 Stichworte  Esc Ende");
   for (int r = 0; r < kTextRows; ++r) DrawLine(2 + r, static_cast<size_t>(r));
   DrawIndicator();
   for (;;) {
@@ -133,6 +127,7 @@ bool MakeCorpus(const std::string& path, const char* encoding) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--view") == 0) View(argv[2]);
+  std::string term = argc == 2 ? argv[1] : "xterm-256color";
 
   std::string dir = VELUMAR_BENCH_DIR;
   std::string cp437 = dir + "/corpus-2000.cp437.txt", utf8 = dir + "/corpus-2000.utf8.txt";
@@ -142,17 +137,17 @@ int main(int argc, char** argv) {
   }
   std::string self = platform::ExecutablePath();
   Figures ours, less;
-  if (!Measure({self, "--view", cp437}, {}, ours)) {
+  if (!Measure({self, "--view", cp437}, {"TERM=" + term}, ours)) {
     std::fprintf(stderr, "the viewer did not run to its end\n");
     return 1;
   }
-  if (!Measure({"/usr/bin/less", utf8}, {"LESS", "LESSOPEN", "LESSCLOSE", "LESSHISTFILE=-"}, less)) {
+  if (!Measure({"/usr/bin/less", utf8}, {"TERM=" + term, "LESS", "LESSOPEN", "LESSCLOSE", "LESSHISTFILE=-"}, less)) {
     std::fprintf(stderr, "less did not run to its end\n");
     return 1;
   }
-  std::printf("Bytes written to an 80x25 pseudo-terminal (TERM=xterm-256color), 2000-line German text\n");
+  std::printf("Bytes written to an 80x25 pseudo-terminal (TERM=%s), 2000-line German text\n", term.c_str());
   std::printf("%-28s %10s %10s %8s\n", "", "ours", "less", "ratio");
-  std::printf("%-28s %10zu %10zu %8.2f\n", "first screen", ours.first, less.first,
+  std::printf("%-28s %10zu %10zu %8.2f\n", "full repaint (first screen)", ours.first, less.first,
               static_cast<double>(ours.first) / static_cast<double>(less.first));
   std::printf("%-28s %10.1f %10.1f %8.2f\n", "line down (average of 40)", ours.line, less.line, ours.line / less.line);
   std::printf("%-28s %10.1f %10.1f %8.2f\n", "page down (average of 10)", ours.page, less.page, ours.page / less.page);

@@ -120,20 +120,19 @@ void Renderer::Update(const uint8_t* cells, int cursor_col, int cursor_row, Curs
   }
 }
 
-void Renderer::Notice(std::string_view utf8, int width, std::string& out) {
+void Renderer::Notice(std::string_view utf8, std::string& out) {
+  // Every character takes one column; the text is cut after the last that fits.
+  size_t end = 0;
+  int width = 0;
+  for (; end < utf8.size() && width < traits_.cols; ++width) {
+    do {
+      ++end;
+    } while (end < utf8.size() && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80);
+  }
   SetPlain(out);
   out += "\x1b[2J";
-  if (width > traits_.cols) {  // cut at a character boundary
-    size_t i = 0;
-    for (int n = 0; n < traits_.cols && i < utf8.size(); ++n) {
-      ++i;
-      while (i < utf8.size() && (static_cast<uint8_t>(utf8[i]) & 0xC0) == 0x80) ++i;
-    }
-    utf8 = utf8.substr(0, i);
-    width = traits_.cols;
-  }
   out += "\x1b[" + std::to_string(traits_.rows / 2 + 1) + ";" + std::to_string((traits_.cols - width) / 2 + 1) + "H";
-  out += utf8;
+  out += utf8.substr(0, end);
   if (shape_ != CursorShape::kHidden) out += traits_.cursor_hide;
   shape_ = CursorShape::kHidden;
   valid_ = false;

@@ -55,9 +55,9 @@ class Renderer {
   // Appends the bytes that make the terminal show `cells` (the 80x25 buffer, at its top
   // left) and the cursor (1-based column and row).
   void Update(const uint8_t* cells, int cursor_col, int cursor_row, CursorShape shape, std::string& out);
-  // Appends a cleared screen with one centred line (`width` columns of UTF-8 text, cut to
-  // the terminal's width); the next Update repaints.
-  void Notice(std::string_view utf8, int width, std::string& out);
+  // Appends a cleared screen with one centred line of UTF-8 text (cut to the terminal's
+  // width); the next Update repaints.
+  void Notice(std::string_view utf8, std::string& out);
 
  private:
   struct Shown {

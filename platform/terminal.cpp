@@ -48,7 +48,7 @@ namespace {
 using output::CursorShape;
 using output::Depth;
 
-constexpr int kIdleMs = 5;              // the longest an idle call waits for input
+constexpr int kIdleMs = 10;             // the longest an idle call waits for input
 constexpr int kPollIntervalMs = 2;      // KeyPressed looks at the terminal at most this often
 constexpr int kEscapeDelayMs = 25;      // a lone ESC after this long is the Esc key
 constexpr size_t kMaxQueuedKeys = 256;  // beyond this, input stays in the terminal
@@ -59,9 +59,7 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
 constexpr char kAltSendsEscOn[] = "\x1b[?1036h";
 constexpr char kAltSendsEscOff[] = "\x1b[?1036l";
 constexpr char kNotice[] = "Bitte das Fenster auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
-constexpr int kNoticeWidth = 57;
 constexpr char kNoticeEsc[] = " (Esc: Ende)";
-constexpr int kNoticeEscWidth = 12;
 
 // ---- Signals -----------------------------------------------------------------------------
 // Shared with the handlers, so plain globals of async-signal-safe types.
@@ -253,7 +251,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     Flush();
-    WaitForInput(kIdleMs);
+    WaitForInput(keys_.empty() ? kIdleMs : 0);  // with a key waiting, only look for more
   }
 
   bool MouseReset() override {
@@ -288,24 +286,20 @@ class TerminalBackend final : public Backend {
     Probe();
     if (!interactive_) return true;
     if (!terminfo_) {
-      WriteOut("Unbekannter Terminaltyp (TERM): der Bildschirm kann nicht benutzt werden.\r\n");
+      WriteOut("Dieses Terminal (TERM) kann keinen Bildschirm mit 80x25 Zeichen zeigen.\r\n");
       return false;
     }
     waiting_for_screen_ = true;
-    if (Ready() && too_small_) ShowNotice();
-    while (set_up_ && too_small_) {
+    if (Ready() && too_small_) ShowNotice();  // now with the way out
+    bool given_up = false;
+    while (set_up_ && too_small_ && !given_up) {
       keys_.clear();
       WaitForInput(100);
-      for (const BiosKey& k : keys_)
-        if (k.ch == 27) too_small_ = waiting_for_screen_ = false;  // given up
-      if (!waiting_for_screen_) {
-        keys_.clear();
-        too_small_ = true;
-        return false;
-      }
+      for (const BiosKey& k : keys_) given_up |= k.ch == 27;
     }
     keys_.clear();
     waiting_for_screen_ = false;
+    if (given_up) return false;
     Flush();
     return set_up_;
   }
@@ -346,7 +340,8 @@ class TerminalBackend final : public Backend {
     } else {
       return;
     }
-    terminfo_ = true;
+    terminfo_ = !Capability("cup").empty();  // without cursor addressing, no full screen
+    if (!terminfo_) return;
     int colours = tigetnum("colors");
     const char* no_color = std::getenv("NO_COLOR");
     traits_.depth = (no_color && *no_color) || colours < 8 ? Depth::kMono
@@ -447,9 +442,8 @@ class TerminalBackend final : public Backend {
   // One centred line instead of the grid while the terminal is smaller than 80x25.
   void ShowNotice() {
     std::string text = kNotice, out;
-    int width = kNoticeWidth;
-    if (waiting_for_screen_) text += kNoticeEsc, width += kNoticeEscWidth;
-    renderer_.Notice(text, width, out);
+    if (waiting_for_screen_) text += kNoticeEsc;
+    renderer_.Notice(text, out);
     WriteOut(out);
     flushed_valid_ = false;
   }
@@ -542,7 +536,7 @@ class TerminalBackend final : public Backend {
     pending_.erase(0, at);
     if (pending_.empty()) {
       pending_incomplete_ = false;
-    } else if (!pending_incomplete_) {
+    } else if (!pending_incomplete_ || at > 0) {  // the escape delay runs from the tail's start
       pending_incomplete_ = true;
       pending_since_ = MonoMs();
     }
@@ -626,7 +620,8 @@ class TerminalBackend final : public Backend {
   }
 
   const uint64_t start_ms_;
-  bool probed_ = false, interactive_ = false, terminfo_ = false;
+  bool probed_ = false, interactive_ = false;
+  bool terminfo_ = false;  // the terminal is known and can address the cursor
   std::string term_name_;
   output::Traits traits_;
   bool mouse_present_ = false;
