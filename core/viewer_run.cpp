@@ -86,15 +86,15 @@ void RunCommand(ViewPosition& view, Command command) {
       // Until the exit question exists (ConfirmExit), Esc ends the viewer at once.
       ExitRequested = true;
       break;
-    case Command::kHelp:         // hook: ShowHelp
-    case Command::kSearchNew:    // hook: SearchCommand asking for a new expression
-    case Command::kSearchNext:   // hook: SearchCommand continuing with the last expression
-    case Command::kAbout:        // hook: ShowAbout
-      break;
     case Command::kTextOutput:
       TextOutput(view);
       break;
-    case Command::kKeywordList:  // hook: ShowKeywordList, only when HeaderImage.KeywordListOn
+    // Hooks for the commands that later modules bring:
+    case Command::kHelp:         // ShowHelp
+    case Command::kSearchNew:    // SearchCommand asking for a new expression
+    case Command::kSearchNext:   // SearchCommand continuing with the last expression
+    case Command::kKeywordList:  // ShowKeywordList, only when HeaderImage.KeywordListOn
+    case Command::kAbout:        // ShowAbout
     case Command::kNone:
       break;
   }
@@ -151,8 +151,7 @@ void RunViewer() {
   SetUpCaches();
   HideCursor();
   ApplyColourScheme();
-  ViewPosition view;
-  view.TopLine = 1;
+  ViewPosition view;  // from line 1
   LoadHighlightWords();
 
   FillArea(1, 1, kScreenCols, kScreenRows, MakeAttr(TextForeground, TextBackground), ' ');
@@ -163,7 +162,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  // Hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);
