@@ -12,6 +12,7 @@
 #include "info/help_screen.h"
 #include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
+#include "output/text_output.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 
@@ -92,11 +93,13 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kAbout:
       ShowAbout();
       break;
+    case Command::kTextOutput:
+      TextOutput(view);
+      break;
     // Hooks for the commands that later modules bring:
     case Command::kSearchNew:    // SearchCommand asking for a new expression
     case Command::kSearchNext:   // SearchCommand continuing with the last expression
     case Command::kKeywordList:  // ShowKeywordList, only when HeaderImage.KeywordListOn
-    case Command::kTextOutput:   // TextOutput (which does nothing itself when OutputMode is 0)
     case Command::kNone:
       break;
   }
