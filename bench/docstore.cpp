@@ -2,14 +2,16 @@
 // gzip -6 on the same input, reading every line in order through ReadLine against gzip -dc of
 // the same text, and the viewer's peak memory while it reads the whole document.
 //
-//   bench_docstore [--script make-corpus.sh] [--stub viewer] [--lines N]
+//   bench_docstore [--corpus FILE | --lines N --script make-corpus.sh] [--stub viewer] [--runs N] [--tsv]
 //
-// The corpus is made once into the build tree (deterministic) and reused.
+// Without --corpus the corpus is made once into the build tree (deterministic) and reused.
+// The document and the gzip file are written beside the corpus.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "core/startup.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
@@ -40,17 +43,6 @@ double Timed(const std::string& command) {
   int status = std::system(command.c_str());
   double seconds = Seconds(start);
   return status == 0 ? seconds : -1;
-}
-
-// The best of n runs, against the noise of a shared machine.
-double Best(const std::string& command, int n) {
-  double best = -1;
-  for (int i = 0; i < n; ++i) {
-    double t = Timed(command);
-    if (t < 0) return t;
-    if (best < 0 || t < best) best = t;
-  }
-  return best;
 }
 
 std::string FindCorpusScript() {
@@ -179,24 +171,36 @@ uint64_t CorpusChecksum(const std::string& corpus, int64_t& bytes) {
 int main(int argc, char** argv) {
   std::string script = FindCorpusScript();
   std::string stub = std::string(VELUMAR_BUILD_DIR) + "/velumar-viewer";
-  std::string lines = "1000000";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string option = argv[i];
-    if (option == "--script") script = argv[i + 1];
-    else if (option == "--stub") stub = argv[i + 1];
-    else if (option == "--lines") lines = argv[i + 1];
+  std::string lines = "1000000", corpus;
+  int runs = 3;
+  bool tsv = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (option == "--tsv") tsv = true;
+    else if (option == "--script" && has_value) script = argv[++i];
+    else if (option == "--stub" && has_value) stub = argv[++i];
+    else if (option == "--lines" && has_value) lines = argv[++i];
+    else if (option == "--corpus" && has_value) corpus = argv[++i];
+    else if (option == "--runs" && has_value) runs = std::max(1, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: bench_docstore [--corpus FILE | --lines N --script make-corpus.sh] [--stub viewer] "
+                           "[--runs N] [--tsv]\n");
+      return 2;
+    }
   }
-  if (script.empty()) {
-    std::fprintf(stderr, "bench_docstore: make-corpus.sh not found (give --script)\n");
-    return 1;
-  }
-  const fs::path dir = fs::path(VELUMAR_BUILD_DIR) / "bench-corpus";
+  const fs::path dir = corpus.empty() ? fs::path(VELUMAR_BUILD_DIR) / "bench-corpus" : fs::path(corpus).parent_path();
   fs::create_directories(dir);
-  const std::string corpus = dir / ("de-" + lines + ".cp437.txt");
-  const std::string document = dir / ("de-" + lines + ".doc");
-  const std::string gz = corpus + ".gz";
+  if (corpus.empty()) corpus = dir / ("de-" + lines + ".cp437.txt");
+  const std::string stem = fs::path(corpus).stem();
+  const std::string document = dir / (stem + ".store.doc");
+  const std::string gz = dir / (stem + ".gz");
   if (!fs::exists(corpus)) {
-    std::printf("making the corpus (once) ...\n");
+    if (script.empty()) {
+      std::fprintf(stderr, "bench_docstore: make-corpus.sh not found (give --script)\n");
+      return 1;
+    }
+    std::fprintf(stderr, "making the corpus (once) ...\n");
     if (Timed("bash " + Quote(script) + " --lines " + lines + " --enc cp437 --out " + Quote(corpus) + " >/dev/null") < 0) {
       std::fprintf(stderr, "bench_docstore: make-corpus.sh failed\n");
       return 1;
@@ -204,39 +208,59 @@ int main(int argc, char** argv) {
   }
   const double mb = static_cast<double>(fs::file_size(corpus)) / 1e6;
   const std::string velumar = std::string(VELUMAR_BUILD_DIR) + "/velumar";
+  const std::string build_command =
+      Quote(velumar) + " build " + Quote(corpus) + " --encoding cp437 -o " + Quote(document) + " --stub " + Quote(stub);
 
-  const double build = Best(Quote(velumar) + " build " + Quote(corpus) + " --encoding cp437 -o " + Quote(document) +
-                                " --stub " + Quote(stub),
-                            3);
-  const double gzip = Best("gzip -6 -c " + Quote(corpus) + " > " + Quote(gz), 1);
-  const double gunzip = Best("gzip -dc " + Quote(gz) + " > /dev/null", 3);
-  if (build < 0 || gzip < 0 || gunzip < 0) {
-    std::fprintf(stderr, "bench_docstore: a command failed\n");
-    return 1;
-  }
-  ReadFigures read = ReadAllLines(document);
-  for (int i = 0; i < 2; ++i) {  // best of three, like the others
-    ReadFigures again = ReadAllLines(document);
-    if (again.seconds < read.seconds) read = again;
+  // Ours and the peer in turn, so that a noisy moment of the machine falls on both.
+  bench::Figures figures(tsv);
+  ReadFigures read{};
+  for (int run = 0; run < runs; ++run) {
+    const double build = Timed(build_command);
+    const double gzip = Timed("gzip -6 -c " + Quote(corpus) + " > " + Quote(gz));
+    const double gunzip = Timed("gzip -dc " + Quote(gz) + " > /dev/null");
+    if (build < 0 || gzip < 0 || gunzip < 0) {
+      std::fprintf(stderr, "bench_docstore: a command failed\n");
+      return 1;
+    }
+    read = ReadAllLines(document);
+    figures.Add("build_mbps", "ours", mb / build);
+    figures.Add("build_mbps", "gzip-6", mb / gzip);
+    figures.Add("read_mbps", "ours", mb / read.seconds);
+    figures.Add("read_mbps", "gzip-dc", mb / gunzip);
+    figures.Add("read_rss_kb", "ours", static_cast<double>(read.rss_all_kb));
   }
   int64_t corpus_bytes = 0;
   const bool same = CorpusChecksum(corpus, corpus_bytes) == read.checksum && corpus_bytes == read.bytes;
-
-  std::printf("corpus            %s: %.1f MB, %s lines\n", corpus.c_str(), mb, lines.c_str());
-  const double document_mb = static_cast<double>(fs::file_size(document)) / 1e6;
-  const double viewer_mb = static_cast<double>(fs::file_size(stub)) / 1e6;
-  std::printf("document          %.1f MB: the viewer %.1f MB and the appended text %.1f MB (%.0f%% of the corpus)\n",
-              document_mb, viewer_mb, document_mb - viewer_mb, 100.0 * (document_mb - viewer_mb) / mb);
-  std::printf("velumar build     %6.3f s  %6.1f MB/s\n", build, mb / build);
-  std::printf("gzip -6           %6.3f s  %6.1f MB/s   build is %.1fx as fast (target 10x)\n", gzip, mb / gzip,
-              gzip / build);
-  std::printf("ReadLine, all     %6.3f s  %6.1f MB/s   %lld lines%s\n", read.seconds, mb / read.seconds,
-              static_cast<long long>(read.lines), same ? ", every line as in the corpus" : ", LINES DIFFER");
-  std::printf("gzip -dc          %6.3f s  %6.1f MB/s   reading is %.2fx as fast (target 1x)\n", gunzip, mb / gunzip,
-              gunzip / read.seconds);
-  std::printf("viewer peak RSS   %ld kB after half of the lines, %ld kB after all of them\n", read.rss_half_kb, read.rss_all_kb);
   int64_t records = 0;
   const int64_t differences = DecoderDifferences(document, records);
+
+  const double document_mb = static_cast<double>(fs::file_size(document)) / 1e6;
+  const double viewer_mb = static_cast<double>(fs::file_size(stub)) / 1e6;
+  const double gz_mb = static_cast<double>(fs::file_size(gz)) / 1e6;
+  figures.Add("size_mb", "document", document_mb);
+  figures.Add("size_mb", "viewer", viewer_mb);
+  figures.Add("size_mb", "plain", mb);
+  figures.Add("size_mb", "gzip-6", gz_mb);
+  figures.Add("check", "lines_as_in_corpus", same ? 1 : 0);
+  figures.Add("check", "step_table_as_bit_walk", differences == 0 ? 1 : 0);
+  if (tsv) return same && differences == 0 ? 0 : 1;
+
+  auto median = [&](const char* figure, const char* subject) { return figures.Get(figure, subject).Median(); };
+  std::printf("corpus            %s: %.1f MB, %s lines; median (min-max) of %d runs\n", corpus.c_str(), mb,
+              std::to_string(read.lines).c_str(), runs);
+  std::printf("document          %.1f MB: the viewer %.1f MB and the appended text %.1f MB (%.0f%% of the corpus); "
+              "gzip -6 %.1f MB\n",
+              document_mb, viewer_mb, document_mb - viewer_mb, 100.0 * (document_mb - viewer_mb) / mb, gz_mb);
+  std::printf("velumar build     %s MB/s\n", figures.Spread("build_mbps", "ours", "%.1f").c_str());
+  std::printf("gzip -6           %s MB/s   build is %.1fx as fast (target 10x)\n",
+              figures.Spread("build_mbps", "gzip-6", "%.1f").c_str(),
+              median("build_mbps", "ours") / median("build_mbps", "gzip-6"));
+  std::printf("ReadLine, all     %s MB/s   %lld lines%s\n", figures.Spread("read_mbps", "ours", "%.1f").c_str(),
+              static_cast<long long>(read.lines), same ? ", every line as in the corpus" : ", LINES DIFFER");
+  std::printf("gzip -dc          %s MB/s   reading is %.2fx as fast (target 1x)\n",
+              figures.Spread("read_mbps", "gzip-dc", "%.1f").c_str(),
+              median("read_mbps", "ours") / median("read_mbps", "gzip-dc"));
+  std::printf("viewer peak RSS   %ld kB after half of the lines, %ld kB after all of them\n", read.rss_half_kb, read.rss_all_kb);
   std::printf("step table        decodes %lld of %lld records as the bit walk does\n",
               static_cast<long long>(records - differences), static_cast<long long>(records));
   return same && differences == 0 ? 0 : 1;

@@ -4,10 +4,12 @@
 // searched with the 22-line window. Beside it: less searching its plain text for the same
 // pattern until it says so, and grep counting (-F, and -i) as the floor of raw scanning.
 //
-//   bench_search_terminal [corpus.txt]
+//   bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]
 //
-// Without an argument the corpus is made in the build tree with the corpus script (and kept
-// for the next run); the document is built from it with velumar.
+// Without a corpus one is made in the build tree with the corpus script (and kept for the
+// next run); the document is built from it with velumar (with the keyword list given), and
+// less and grep read the document's own plain text, so colour codes in the corpus are not
+// text to them either.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "tests/support/pty_harness.h"
 
 namespace {
 
-constexpr int kRuns = 3;
 constexpr int kScanLimitMs = 120000;
 const std::string kSingle = "zzqqxx";
 const std::string kTriple[] = {"zzqqxx", "qqzzyy", "xxyyqq"};
@@ -123,26 +125,6 @@ double LessSearch(const std::string& text, const std::string& pattern) {
   return done ? ms : -1;
 }
 
-template <typename Measure>
-double Best(Measure measure) {
-  double best = -1;
-  for (int i = 0; i < kRuns; ++i) {
-    double ms = measure();
-    if (ms >= 0 && (best < 0 || ms < best)) best = ms;
-  }
-  return best;
-}
-
-void Row(const char* what, double ms, double ours) {
-  if (ms < 0) {
-    std::printf("  %-44s      failed\n", what);
-    return;
-  }
-  std::printf("  %-44s %9.1f ms", what, ms);
-  if (ours > 0) std::printf("   %6.1f times ours", ms / ours);
-  std::printf("\n");
-}
-
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {
   std::vector<std::string> args = {FindProgram("grep"), "-c", option};
   for (const std::string& t : terms) {
@@ -153,40 +135,83 @@ std::vector<std::string> GrepArgs(const char* option, const std::vector<std::str
   return args;
 }
 
-void Compare(const char* title, const std::string& document, const std::string& text,
-             const std::vector<std::string>& terms) {
-  std::string expression, pattern;
-  for (const std::string& t : terms) {
-    expression += (expression.empty() ? "" : "|") + t;
-    pattern += (pattern.empty() ? "" : "|") + t;
+// One run of each program for the terms joined by "|"; the figure is "search_ms/<terms>".
+bool Compare(const std::string& document, const std::string& text, const std::vector<std::string>& terms,
+             bench::Figures& figures) {
+  std::string expression;
+  for (const std::string& t : terms) expression += (expression.empty() ? "" : "|") + t;
+  const std::string figure = "search_ms/" + std::to_string(terms.size());
+  const double ours = ViewerSearch(document, expression);
+  const double less = LessSearch(text, expression);
+  if (ours < 0 || less < 0) return false;
+  figures.Add(figure, "ours", ours);
+  figures.Add(figure, "less", less);
+  figures.Add(figure, "grep-F", TimeCommand(GrepArgs("-F", terms, text)));
+  figures.Add(figure, "grep-i", TimeCommand(GrepArgs("-i", terms, text)));
+  return true;
+}
+
+void Report(const char* title, const bench::Figures& figures, const std::vector<std::string>& terms) {
+  const std::string figure = "search_ms/" + std::to_string(terms.size());
+  const double ours = figures.Get(figure, "ours").Median();
+  std::printf("%s\n", title);
+  const std::pair<const char*, const char*> rows[] = {{"ours", "viewer, F3 until \"Textende erreicht\""},
+                                                      {"less", "less, / until \"Pattern not found\""},
+                                                      {"grep-F", "grep -c -F"},
+                                                      {"grep-i", "grep -c -i"}};
+  for (const auto& [subject, what] : rows) {
+    std::printf("  %-40s %30s ms", what, figures.Spread(figure, subject, "%.1f").c_str());
+    if (std::string(subject) != "ours") std::printf("   %6.2f times ours", figures.Get(figure, subject).Median() / ours);
+    std::printf("\n");
   }
-  std::printf("%s: %s\n", title, expression.c_str());
-  const double ours = Best([&] { return ViewerSearch(document, expression); });
-  Row("viewer, F3 until \"Textende erreicht\"", ours, -1);
-  Row("less, / until \"Pattern not found\"", Best([&] { return LessSearch(text, pattern); }), ours);
-  Row("grep -c -F", Best([&] { return TimeCommand(GrepArgs("-F", terms, text)); }), ours);
-  Row("grep -c -i", Best([&] { return TimeCommand(GrepArgs("-i", terms, text)); }), ours);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string corpus, keywords;
+  int runs = 3;
+  bool tsv = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (option == "--tsv") tsv = true;
+    else if (option == "--runs" && has_value) runs = std::max(1, std::atoi(argv[++i]));
+    else if (option == "--keywords" && has_value) keywords = argv[++i];
+    else if (option[0] != '-' && corpus.empty()) corpus = option;
+    else {
+      std::fprintf(stderr, "usage: bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]\n");
+      return 2;
+    }
+  }
   const std::string dir = std::string(VELUMAR_BUILD_DIR) + "/bench/corpus";
-  std::string text = argc > 1 ? argv[1] : dir + "/corpus-1m-cp437.txt";
-  const std::string document = text + ".doc";
-  if (!Exists(text)) {
-    if (argc > 1) {
-      std::fprintf(stderr, "no corpus at %s\n", text.c_str());
+  const bool given = !corpus.empty();
+  if (!given) corpus = dir + "/corpus-1m-cp437.txt";
+  const std::string document = corpus + ".search.doc", text = corpus + ".search.txt";
+  if (!Exists(corpus)) {
+    if (given) {
+      std::fprintf(stderr, "no corpus at %s\n", corpus.c_str());
       return 1;
     }
     Shell("mkdir -p '" + dir + "'");
-    if (Shell("bash '" VELUMAR_CORPUS_SCRIPT "' --lines 1000000 --enc cp437 --out '" + text + "'") != 0) return 1;
+    if (Shell("bash '" VELUMAR_CORPUS_SCRIPT "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0) return 1;
   }
   // Built every time: the document carries the viewer as it is now.
-  if (Shell("'" VELUMAR_GENERATOR "' build '" + text + "' -o '" + document + "' --encoding cp437") != 0) return 1;
+  std::string build = "'" VELUMAR_GENERATOR "' build '" + corpus + "' -o '" + document + "' --encoding cp437";
+  if (!keywords.empty()) build += " --keywords '" + keywords + "'";
+  if (Shell(build) != 0 || Shell("'" + document + "' > '" + text + "'") != 0) return 1;
 
-  std::printf("corpus %s, best of %d runs\n", text.c_str(), kRuns);
-  Compare("one term", document, text, {kSingle});
-  Compare("three terms, 22-line window", document, text, {std::begin(kTriple), std::end(kTriple)});
+  const std::vector<std::string> single = {kSingle}, triple = {std::begin(kTriple), std::end(kTriple)};
+  bench::Figures figures(tsv);
+  for (int run = 0; run < runs; ++run) {
+    if (!Compare(document, text, single, figures) || !Compare(document, text, triple, figures)) {
+      std::fprintf(stderr, "a search did not reach the end of the text\n");
+      return 1;
+    }
+  }
+  if (tsv) return 0;
+  std::printf("corpus %s, median (min-max) of %d runs\n", corpus.c_str(), runs);
+  Report(("one term: " + kSingle).c_str(), figures, single);
+  Report(("three terms, 22-line window: " + kTriple[0] + "|" + kTriple[1] + "|" + kTriple[2]).c_str(), figures, triple);
   return 0;
 }

@@ -4,6 +4,8 @@
 // generated 1,000,000-line German corpus (and the 100,000-line one, to show memory stays flat
 // in the document's size). less reads the document's own plain text.
 //
+//   bench_viewer_vs_less [--large 1m-corpus] [--small 100k-corpus] [--runs N] [--tsv]
+//
 // The corpus is made with the shared make-corpus.sh into the build tree on first use (the
 // environment variable VELUMAR_CORPUS_SCRIPT names it when the build did not find it beside the
 // checkout), the document with velumar build --encoding cp437.
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "tests/support/pty_harness.h"
 
 namespace {
@@ -35,6 +38,7 @@ bool Exists(const std::string& path) {
 
 int Run(const std::string& command) {
   std::fprintf(stderr, "+ %s\n", command.c_str());
+  std::fflush(stdout);
   return std::system(command.c_str());
 }
 
@@ -51,19 +55,24 @@ struct Document {
   std::string doc, plain;
 };
 
-// The corpus (made once), the document built from it and its plain text for less.
-bool Prepare(int lines, Document& d) {
-  const std::string dir = kBuild + "/corpus";
-  const std::string corpus = dir + "/korpus-" + std::to_string(lines) + "-cp437.txt";
-  d = {lines, dir + "/korpus-" + std::to_string(lines) + ".doc", dir + "/korpus-" + std::to_string(lines) + ".txt"};
-  Run("mkdir -p " + Quote(dir));
+// The document built from a corpus (made once when it is missing) and its plain text for less,
+// both beside the corpus.
+bool Prepare(int lines, std::string corpus, Document& d) {
+  if (corpus.empty()) {
+    const std::string dir = kBuild + "/corpus";
+    corpus = dir + "/korpus-" + std::to_string(lines) + "-cp437.txt";
+    Run("mkdir -p " + Quote(dir));
+  }
+  const std::string stem = corpus.substr(0, corpus.rfind('.'));
+  d = {lines, stem + ".view.doc", stem + ".view.txt"};
   if (!Exists(corpus)) {
     std::string script = CorpusScript();
     if (script.empty()) {
       std::fprintf(stderr, "make-corpus.sh not found; set VELUMAR_CORPUS_SCRIPT\n");
       return false;
     }
-    if (Run("bash " + Quote(script) + " --lines " + std::to_string(lines) + " --enc cp437 --out " + Quote(corpus)) != 0)
+    if (Run("bash " + Quote(script) + " --lines " + std::to_string(lines) + " --enc cp437 --out " + Quote(corpus) +
+            " >&2") != 0)
       return false;
   }
   return Run(Quote(kBuild + "/velumar") + " build " + Quote(corpus) + " --encoding cp437 --title Korpus" +
@@ -72,11 +81,6 @@ bool Prepare(int lines, Document& d) {
 }
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 long PeakRssKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -90,16 +94,10 @@ bool RowHas(const e2e::Pty& pty, int row, const std::string& text) { return pty.
 
 // One program under test: how to start it, when its first screen is complete, its keys.
 struct Subject {
-  const char* name;
+  const char* name;  // the subject of its figures
   std::vector<std::string> argv;
   std::function<bool(const e2e::Pty&)> first_screen, one_down, end_shown;
   std::string down, page_down, end, quit;
-};
-
-struct Figures {
-  double first_screen_ms = 0, end_ms = 0;
-  size_t down_bytes = 0, page_down_bytes = 0;
-  long rss_kb = 0;
 };
 
 bool Start(e2e::Pty& pty, const Subject& s) {
@@ -107,39 +105,31 @@ bool Start(e2e::Pty& pty, const Subject& s) {
          pty.WaitUntil([&] { return s.first_screen(pty); }, 20000);
 }
 
-bool Measure(const Subject& s, bool timing, Figures& f) {
-  if (timing) {
-    std::vector<double> times;
-    for (int round = 0; round < 9; ++round) {
-      e2e::Pty pty;
-      auto t0 = Clock::now();
-      if (!Start(pty, s)) return false;
-      times.push_back(Ms(t0, Clock::now()));
-      pty.Send(s.quit);
-      pty.WaitExit(5000);
-    }
-    f.first_screen_ms = Median(times);
-  }
+// One run from a fresh start: the time to the first complete screen, the bytes of one line and
+// one page down, the time from End until the last page is complete and the peak memory then.
+// Each figure is added as "<figure>/<lines>" for the subject.
+bool Measure(const Subject& s, int lines, bench::Figures& figures) {
+  const std::string at = "/" + std::to_string(lines);
   e2e::Pty pty;
-  if (!Start(pty, s)) return false;
-  pty.WaitQuiet(100, 5000);
-  if (timing) {
-    pty.ClearOutput();
-    pty.Send(s.down);
-    if (!pty.WaitUntil([&] { return s.one_down(pty); })) return false;
-    pty.WaitQuiet(100);
-    f.down_bytes = pty.Output().size();
-    pty.ClearOutput();
-    pty.Send(s.page_down);
-    pty.WaitQuiet(200);
-    f.page_down_bytes = pty.Output().size();
-  }
   auto t0 = Clock::now();
+  if (!Start(pty, s)) return false;
+  figures.Add("first_screen_ms" + at, s.name, Ms(t0, Clock::now()));
+  pty.WaitQuiet(100, 5000);
+  pty.ClearOutput();
+  pty.Send(s.down);
+  if (!pty.WaitUntil([&] { return s.one_down(pty); })) return false;
+  pty.WaitQuiet(100);
+  figures.Add("down_bytes" + at, s.name, static_cast<double>(pty.Output().size()));
+  pty.ClearOutput();
+  pty.Send(s.page_down);
+  pty.WaitQuiet(200);
+  figures.Add("pgdn_bytes" + at, s.name, static_cast<double>(pty.Output().size()));
+  t0 = Clock::now();
   pty.Send(s.end);
   if (!pty.WaitUntil([&] { return s.end_shown(pty); }, 60000)) return false;
-  f.end_ms = Ms(t0, Clock::now());
+  figures.Add("end_ms" + at, s.name, Ms(t0, Clock::now()));
   pty.WaitQuiet(100);
-  f.rss_kb = PeakRssKb(pty.pid());
+  figures.Add("rss_kb" + at, s.name, static_cast<double>(PeakRssKb(pty.pid())));
   pty.Send(s.quit);
   pty.WaitExit(5000);
   return true;
@@ -154,14 +144,29 @@ std::string LineOf(const std::string& path, int n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string large_corpus, small_corpus;
+  int runs = 9;
+  bool tsv = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (option == "--tsv") tsv = true;
+    else if (option == "--large" && has_value) large_corpus = argv[++i];
+    else if (option == "--small" && has_value) small_corpus = argv[++i];
+    else if (option == "--runs" && has_value) runs = std::max(1, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: bench_viewer_vs_less [--large 1m-corpus] [--small 100k-corpus] [--runs N] [--tsv]\n");
+      return 2;
+    }
+  }
   Document large, small;
-  if (!Prepare(1000000, large) || !Prepare(100000, small)) return 1;
+  if (!Prepare(1000000, large_corpus, large) || !Prepare(100000, small_corpus, small)) return 1;
   const std::string second_line = LineOf(large.plain, 2);
   auto viewer = [&](const Document& d) {
     const std::string last_top = "Zeile : " + std::to_string(d.lines - 22);
     return Subject{
-        "viewer",
+        "ours",
         {d.doc},
         [](const e2e::Pty& p) { return RowStarts(p, 2, "KORPUS") && RowHas(p, 25, "Zeile : 1 "); },
         [](const e2e::Pty& p) { return RowHas(p, 25, "Zeile : 2 "); },
@@ -178,18 +183,28 @@ int main() {
         "j", " ", "G", "q"};
   };
 
-  Figures v, l, v_small, l_small;
-  if (!Measure(viewer(large), true, v) || !Measure(less(large), true, l) || !Measure(viewer(small), false, v_small) ||
-      !Measure(less(small), false, l_small)) {
-    std::fprintf(stderr, "a measurement did not complete\n");
-    return 1;
+  // The viewer and less in turn, so that a noisy moment of the machine falls on both.
+  bench::Figures figures(tsv);
+  for (int run = 0; run < runs; ++run) {
+    for (const Document* d : {&large, &small}) {
+      if (!Measure(viewer(*d), d->lines, figures) || !Measure(less(*d), d->lines, figures)) {
+        std::fprintf(stderr, "a measurement did not complete\n");
+        return 1;
+      }
+    }
   }
-  std::printf("1,000,000-line corpus, 80x25 pseudo-terminal     viewer        less\n");
-  std::printf("start to complete first screen (median of 9) %8.1f ms %8.1f ms\n", v.first_screen_ms, l.first_screen_ms);
-  std::printf("bytes for one line down (Down / j)           %8zu    %8zu\n", v.down_bytes, l.down_bytes);
-  std::printf("bytes for one page down (PgDn / space)       %8zu    %8zu\n", v.page_down_bytes, l.page_down_bytes);
-  std::printf("End / G until the last page is complete      %8.1f ms %8.1f ms\n", v.end_ms, l.end_ms);
-  std::printf("peak RSS after End / G, 1,000,000 lines      %8ld kB %8ld kB\n", v.rss_kb, l.rss_kb);
-  std::printf("peak RSS after End / G,   100,000 lines      %8ld kB %8ld kB\n", v_small.rss_kb, l_small.rss_kb);
+  if (tsv) return 0;
+
+  auto row = [&](const char* what, const std::string& figure, const char* format, const char* unit) {
+    std::printf("%-40s %24s %24s %s\n", what, figures.Spread(figure, "ours", format).c_str(),
+                figures.Spread(figure, "less", format).c_str(), unit);
+  };
+  std::printf("80x25 pseudo-terminal, median (min-max) of %d runs %24s %24s\n", runs, "viewer", "less");
+  row("start to complete first screen", "first_screen_ms/1000000", "%.1f", "ms");
+  row("bytes for one line down (Down / j)", "down_bytes/1000000", "%.0f", "");
+  row("bytes for one page down (PgDn / space)", "pgdn_bytes/1000000", "%.0f", "");
+  row("End / G until the last page is complete", "end_ms/1000000", "%.1f", "ms");
+  row("peak RSS after End / G, 1,000,000 lines", "rss_kb/1000000", "%.0f", "kB");
+  row("peak RSS after End / G,   100,000 lines", "rss_kb/100000", "%.0f", "kB");
   return 0;
 }
