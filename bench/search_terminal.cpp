@@ -6,8 +6,10 @@
 //
 //   bench_search_terminal [corpus.txt]
 //
-// Without an argument the corpus is made in the build tree with the corpus script (and kept
-// for the next run); the document is built from it with velumar.
+// Without an argument the 1,000,000-line corpus of the build tree is used, made on first use
+// with the shared make-corpus.sh (the environment variable VELUMAR_CORPUS_SCRIPT names it when
+// the build did not find it); the document is built from it with velumar on every run, so it
+// carries the viewer as it is now.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,13 +135,15 @@ double Best(Measure measure) {
   return best;
 }
 
+// A figure and how the viewer's compares with it.
 void Row(const char* what, double ms, double ours) {
   if (ms < 0) {
-    std::printf("  %-44s      failed\n", what);
+    std::printf("  %-40s      failed\n", what);
     return;
   }
-  std::printf("  %-44s %9.1f ms", what, ms);
-  if (ours > 0) std::printf("   %6.1f times ours", ms / ours);
+  std::printf("  %-40s %9.1f ms", what, ms);
+  if (ours > 0 && ms >= ours) std::printf("   the viewer %.1f times as fast", ms / ours);
+  if (ours > 0 && ms < ours) std::printf("   the viewer takes %.1f times as long", ours / ms);
   std::printf("\n");
 }
 
@@ -155,15 +159,13 @@ std::vector<std::string> GrepArgs(const char* option, const std::vector<std::str
 
 void Compare(const char* title, const std::string& document, const std::string& text,
              const std::vector<std::string>& terms) {
-  std::string expression, pattern;
-  for (const std::string& t : terms) {
-    expression += (expression.empty() ? "" : "|") + t;
-    pattern += (pattern.empty() ? "" : "|") + t;
-  }
+  // The same text is the viewer's OR expression and less's regular expression.
+  std::string expression;
+  for (const std::string& t : terms) expression += (expression.empty() ? "" : "|") + t;
   std::printf("%s: %s\n", title, expression.c_str());
   const double ours = Best([&] { return ViewerSearch(document, expression); });
   Row("viewer, F3 until \"Textende erreicht\"", ours, -1);
-  Row("less, / until \"Pattern not found\"", Best([&] { return LessSearch(text, pattern); }), ours);
+  Row("less, / until \"Pattern not found\"", Best([&] { return LessSearch(text, expression); }), ours);
   Row("grep -c -F", Best([&] { return TimeCommand(GrepArgs("-F", terms, text)); }), ours);
   Row("grep -c -i", Best([&] { return TimeCommand(GrepArgs("-i", terms, text)); }), ours);
 }
@@ -171,19 +173,20 @@ void Compare(const char* title, const std::string& document, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dir = std::string(VELUMAR_BUILD_DIR) + "/bench/corpus";
-  std::string text = argc > 1 ? argv[1] : dir + "/corpus-1m-cp437.txt";
-  const std::string document = text + ".doc";
+  const std::string build = VELUMAR_BUILD_DIR;
+  const std::string text = argc > 1 ? argv[1] : build + "/corpus/korpus-1000000-cp437.txt";
+  const std::string document = build + "/corpus/search-1000000.doc";
+  Shell("mkdir -p '" + build + "/corpus'");
   if (!Exists(text)) {
-    if (argc > 1) {
-      std::fprintf(stderr, "no corpus at %s\n", text.c_str());
+    const char* env = std::getenv("VELUMAR_CORPUS_SCRIPT");
+    const std::string script = env ? env : VELUMAR_CORPUS_SCRIPT;
+    if (argc > 1 || !Exists(script)) {
+      std::fprintf(stderr, "no corpus at %s and no make-corpus.sh (set VELUMAR_CORPUS_SCRIPT)\n", text.c_str());
       return 1;
     }
-    Shell("mkdir -p '" + dir + "'");
-    if (Shell("bash '" VELUMAR_CORPUS_SCRIPT "' --lines 1000000 --enc cp437 --out '" + text + "'") != 0) return 1;
+    if (Shell("bash '" + script + "' --lines 1000000 --enc cp437 --out '" + text + "'") != 0) return 1;
   }
-  // Built every time: the document carries the viewer as it is now.
-  if (Shell("'" VELUMAR_GENERATOR "' build '" + text + "' -o '" + document + "' --encoding cp437") != 0) return 1;
+  if (Shell("'" + build + "/velumar' build '" + text + "' -o '" + document + "' --encoding cp437") != 0) return 1;
 
   std::printf("corpus %s, best of %d runs\n", text.c_str(), kRuns);
   Compare("one term", document, text, {kSingle});
