@@ -6,10 +6,11 @@
 //
 //   bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]
 //
-// Without a corpus one is made in the build tree with the corpus script (and kept for the
-// next run); the document is built from it with velumar (with the keyword list given), and
-// less and grep read the document's own plain text, so colour codes in the corpus are not
-// text to them either.
+// Without a corpus the 1,000,000-line corpus of the build tree is used, made on first use
+// with the shared make-corpus.sh (the environment variable VELUMAR_CORPUS_SCRIPT names it when
+// the build did not find it). The document is built from the corpus with velumar (with the
+// keyword list given) on every run, so it carries the viewer as it is now; less and grep read
+// the document's own plain text, so colour codes in the corpus are not text to them either.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +139,7 @@ std::vector<std::string> GrepArgs(const char* option, const std::vector<std::str
 // One run of each program for the terms joined by "|"; the figure is "search_ms/<terms>".
 bool Compare(const std::string& document, const std::string& text, const std::vector<std::string>& terms,
              bench::Figures& figures) {
+  // The same text is the viewer's OR expression and less's regular expression.
   std::string expression;
   for (const std::string& t : terms) expression += (expression.empty() ? "" : "|") + t;
   const std::string figure = "search_ms/" + std::to_string(terms.size());
@@ -160,8 +162,10 @@ void Report(const char* title, const bench::Figures& figures, const std::vector<
                                                       {"grep-F", "grep -c -F"},
                                                       {"grep-i", "grep -c -i"}};
   for (const auto& [subject, what] : rows) {
+    const double ms = figures.Get(figure, subject).Median();
     std::printf("  %-40s %30s ms", what, figures.Spread(figure, subject, "%.1f").c_str());
-    if (std::string(subject) != "ours") std::printf("   %6.2f times ours", figures.Get(figure, subject).Median() / ours);
+    if (std::string(subject) != "ours" && ms >= ours) std::printf("   the viewer %.1f times as fast", ms / ours);
+    if (std::string(subject) != "ours" && ms < ours) std::printf("   the viewer takes %.1f times as long", ours / ms);
     std::printf("\n");
   }
 }
@@ -184,22 +188,24 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string dir = std::string(VELUMAR_BUILD_DIR) + "/bench/corpus";
+  const std::string build = VELUMAR_BUILD_DIR;
   const bool given = !corpus.empty();
-  if (!given) corpus = dir + "/corpus-1m-cp437.txt";
-  const std::string document = corpus + ".search.doc", text = corpus + ".search.txt";
+  if (!given) corpus = build + "/corpus/korpus-1000000-cp437.txt";
+  const std::string stem = corpus.substr(0, corpus.rfind('.'));
+  const std::string document = stem + ".search.doc", text = stem + ".search.txt";
   if (!Exists(corpus)) {
-    if (given) {
-      std::fprintf(stderr, "no corpus at %s\n", corpus.c_str());
+    const char* env = std::getenv("VELUMAR_CORPUS_SCRIPT");
+    const std::string script = env ? env : VELUMAR_CORPUS_SCRIPT;
+    if (given || !Exists(script)) {
+      std::fprintf(stderr, "no corpus at %s and no make-corpus.sh (set VELUMAR_CORPUS_SCRIPT)\n", corpus.c_str());
       return 1;
     }
-    Shell("mkdir -p '" + dir + "'");
-    if (Shell("bash '" VELUMAR_CORPUS_SCRIPT "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0) return 1;
+    Shell("mkdir -p '" + build + "/corpus'");
+    if (Shell("bash '" + script + "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0) return 1;
   }
-  // Built every time: the document carries the viewer as it is now.
-  std::string build = "'" VELUMAR_GENERATOR "' build '" + corpus + "' -o '" + document + "' --encoding cp437";
-  if (!keywords.empty()) build += " --keywords '" + keywords + "'";
-  if (Shell(build) != 0 || Shell("'" + document + "' > '" + text + "'") != 0) return 1;
+  std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437";
+  if (!keywords.empty()) velumar += " --keywords '" + keywords + "'";
+  if (Shell(velumar) != 0 || Shell("'" + document + "' > '" + text + "'") != 0) return 1;
 
   const std::vector<std::string> single = {kSingle}, triple = {std::begin(kTriple), std::end(kTriple)};
   bench::Figures figures(tsv);

@@ -115,30 +115,29 @@ void BuildCodeTree(const uint8_t (&description)[kCodeTreeBytes]) {
 ShortString DecodeLine(const uint8_t* record, size_t size) {
   ShortString out;
   if (size < 2) return out;
-  unsigned remaining = record[1];
-  char chars[ShortString::kMax + sizeof(PeekStep::chars)];  // a step always copies all its chars
+  const size_t count = record[1];
+  // Steps copy all their characters and may pass the count; the line is cut to it at the end.
+  char chars[ShortString::kMax + sizeof(PeekStep::chars)];
   size_t length = 0;
   BitReader in{record + 2, size - 2};
-  while (remaining > 0) {
+  const PeekStep* steps = PeekSteps.data();
+  while (length < count) {
     if (in.valid < kPeekBits) in.Refill();  // a refill lasts several steps
-    if (in.valid >= kPeekBits) {
-      const PeekStep& step = PeekSteps[in.buffer >> (64 - kPeekBits)];
-      if (step.count > 0 || step.stop) {
-        std::memcpy(chars + length, step.chars, sizeof step.chars);
-        const unsigned taken = step.count < remaining ? step.count : remaining;
-        length += taken;
-        remaining -= taken;
-        if (step.stop) break;
-        in.Skip(step.bits);
-        continue;
-      }
+    const PeekStep* step = in.valid >= kPeekBits ? &steps[in.buffer >> (64 - kPeekBits)] : nullptr;
+    if (step && step->count > 0) {
+      std::memcpy(chars + length, step->chars, sizeof step->chars);
+      length += step->count;
+      if (step->stop) break;
+      in.Skip(step->bits);
+      continue;
     }
+    if (step && step->stop) break;
     // A code longer than the peek, or the record's last bits: one character bit by bit.
     const HuffmanNode* leaf = WalkOne(in);
     if (!leaf) break;
     chars[length++] = static_cast<char>(leaf->value);
-    --remaining;
   }
+  if (length > count) length = count;
   std::memcpy(out.chars, chars, length);
   out.len = static_cast<uint8_t>(length);
   return out;

@@ -1,5 +1,5 @@
 // The Huffman decoding of text lines: the tree is built once at start-up from the header's
-// bit description and every coded record is decoded by walking it bit by bit.
+// bit description, with a table that decodes most codes a 12-bit peek at a time.
 //
 // Description: 2-bit pairs, most significant first within each byte. For the characters
 // 0..255 in turn: a pair (0, b) per bit b of the character's code, then (1, 1). A
@@ -32,11 +32,11 @@ ShortString DecodeLine(const uint8_t* record, size_t size);
 ShortString DecodeLineByBits(const uint8_t* record, size_t size);
 
 // What DecodeLine uses: for every value of the next kPeekBits code bits, walked from the root,
-// the characters they complete (at most 3) and the bits those take. A longer code is walked
+// the characters they complete (at most 4) and the bits those take. A longer code is walked
 // bit by bit. Built once by BuildCodeTree.
 inline constexpr int kPeekBits = 12;
 struct PeekStep {
-  uint8_t chars[3];  // the first `count` are produced
+  uint8_t chars[4];  // the first `count` are produced
   uint8_t count;
   uint8_t bits;      // the bits of the `count` codes; 0 when count is 0
   uint8_t stop;      // a bit led to a missing child: the line ends after `count`

@@ -141,9 +141,12 @@ ShortString PlainText(std::string_view line) {
 
 ShortString ReadPlainLine(int32_t n) {
   ShortString line = ReadLine(n);
-  // Most lines hold no colour code: they are their own plain text, without a second copy.
-  if (std::memchr(line.chars, kColourMark, line.len) != nullptr) return PlainText(line);
-  if (!line.empty() && line[0] == kFormFeed) line.truncate(1);
+  // Most lines hold no colour code: they are their own plain text, without a second copy
+  // (one object returned on every path, so none is copied on the way out either).
+  if (std::memchr(line.chars, kColourMark, line.len) != nullptr)
+    line = PlainText(line);
+  else if (!line.empty() && line[0] == kFormFeed)
+    line.truncate(1);
   return line;
 }
 

@@ -4,6 +4,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Upper case of the accented letters 81h-A7h, one entry per byte from 81h.
@@ -29,6 +33,39 @@ constexpr std::array<uint8_t, 256> kUpCase = [] {
   return table;
 }();
 
+#if defined(__x86_64__)
+// Sixteen bytes at a time where the processor has SSSE3: a-z by comparison, 80h-AFh by three
+// lookups of sixteen entries, every other byte unchanged.
+__attribute__((target("ssse3"))) inline void UpCaseSixteen(char* out, const char* in) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i is_lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), v));  // signed: 80h-FFh fail
+  __m128i folded = _mm_sub_epi8(v, _mm_and_si128(is_lower, _mm_set1_epi8(0x20)));
+  const __m128i low = _mm_and_si128(v, _mm_set1_epi8(0x0F));
+  const __m128i high = _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0)));
+  for (int row = 0x80; row <= 0xA0; row += 0x10) {
+    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kUpCase.data() + row));
+    const __m128i in_row = _mm_cmpeq_epi8(high, _mm_set1_epi8(static_cast<char>(row)));
+    folded = _mm_or_si128(_mm_andnot_si128(in_row, folded), _mm_and_si128(in_row, _mm_shuffle_epi8(table, low)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), folded);
+}
+
+__attribute__((target("ssse3"))) void UpCaseBySixteen(char* out, const char* in, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) UpCaseSixteen(out + i, in + i);
+  if (i < n) UpCaseSixteen(out + n - 16, in + n - 16);  // the last sixteen again, overlapping
+}
+
+bool HasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+#endif
+
 }  // namespace
 
 uint8_t UpCaseChar(uint8_t c) { return kUpCase[c]; }
@@ -42,24 +79,14 @@ ShortString UpCaseText(std::string_view s) {
 void UpCaseTextInto(ShortString& out, std::string_view s) {
   const size_t n = s.size() < ShortString::kMax ? s.size() : ShortString::kMax;
   const char* in = s.data();
-  // Eight bytes at a time while they are plain ASCII (a-z lose their 20h bit), the table for
-  // the rest: the search folds every line it reads.
-  constexpr uint64_t kHigh = 0x8080808080808080u;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, in + i, 8);
-    if ((w & kHigh) == 0) {
-      // Bytes below 80h: adding 1Fh sets the high bit from 'a' on, adding 05h from '{' on.
-      const uint64_t lower = (w + 0x1F1F1F1F1F1F1F1Fu) & ~(w + 0x0505050505050505u) & kHigh;
-      w ^= lower >> 2;
-      std::memcpy(out.chars + i, &w, 8);
-    } else {
-      for (size_t k = i; k < i + 8; ++k) out.chars[k] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[k])]);
-    }
-  }
-  for (; i < n; ++i) out.chars[i] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[i])]);
   out.len = static_cast<uint8_t>(n);
+#if defined(__x86_64__)
+  if (n >= 16 && HasSsse3()) {
+    UpCaseBySixteen(out.chars, in, n);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) out.chars[i] = static_cast<char>(kUpCase[static_cast<uint8_t>(in[i])]);
 }
 
 ptrdiff_t FindBytes(std::string_view block, std::string_view pattern) {

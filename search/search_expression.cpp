@@ -25,18 +25,22 @@ uint64_t last_stamp = 0;  // never reset: a stamp must not name two different li
 void SearchLineWindow::Clear() {
   for (ShortString& line : lines_) line = ShortString();
   in_use_ = 0;
+  generation_ = ++last_stamp;
+  last_slot_ = -1;
 }
 
 void SearchLineWindow::SetSlot(int slot, std::string_view line) {
   if (slot < 0 || slot >= kSearchWindowSlots) return;
   UpCaseTextInto(lines_[slot], line);
-  stamps_[slot] = ++last_stamp;
+  stamps_[slot] = generation_ = ++last_stamp;
+  last_slot_ = slot;
   in_use_ |= 1u << slot;
 }
 
 void SearchLineWindow::SetSingleLine(std::string_view line) {
   UpCaseTextInto(lines_[0], line);
-  stamps_[0] = ++last_stamp;
+  stamps_[0] = generation_ = ++last_stamp;
+  last_slot_ = 0;
   in_use_ = 1;
 }
 
@@ -133,15 +137,22 @@ SearchNode* ParseSearchNode(Parse& parse, std::string_view s) {
 
 bool OccursInWindow(const SearchNode& term, const SearchLineWindow& window) {
   SearchNode::SlotMemo& memo = term.memo;
-  for (uint32_t m = window.InUseMask(); m != 0; m &= m - 1) {
-    int slot = std::countr_zero(m);
-    if (memo.stamp[slot] == window.Stamp(slot)) continue;
+  auto look = [&](int slot) {
+    if (memo.stamp[slot] == window.Stamp(slot)) return;
     memo.stamp[slot] = window.Stamp(slot);
     if (FindBytes(window.Slot(slot).view(), term.text) >= 0)
       memo.found |= 1u << slot;
     else
       memo.found &= ~(1u << slot);
+  };
+  // Stamps are unique: the one change after the generation seen last is this window's last.
+  if (memo.window == &window && memo.generation + 1 == window.Generation() && window.LastSlot() >= 0) {
+    look(window.LastSlot());
+  } else if (memo.window != &window || memo.generation != window.Generation()) {
+    for (uint32_t m = window.InUseMask(); m != 0; m &= m - 1) look(std::countr_zero(m));
   }
+  memo.window = &window;
+  memo.generation = window.Generation();
   return (memo.found & window.InUseMask()) != 0;
 }
 

@@ -16,6 +16,8 @@ inline constexpr int kSearchWindowSlots = 22;  // window lines of an expression 
 
 enum class SearchNodeKind : uint8_t { OperatorNode = 0, GroupNode = 1, TermNode = 2 };
 
+class SearchLineWindow;
+
 // One node of a parse tree. The pointers do not own: every node belongs to its SearchTree.
 struct SearchNode {
   SearchNodeKind kind = SearchNodeKind::TermNode;
@@ -27,10 +29,13 @@ struct SearchNode {
   std::string_view text;               // TermNode: exactly as it stood in the expression
 
   // TermNode: what evaluation learnt about each window slot. A slot is searched again only
-  // when its line has changed, so the 22-line window costs one search per new line, not 22.
+  // when its line has changed, so the 22-line window costs one search per new line, not 22;
+  // when one line came since the last look at the same window, only its slot is looked at.
   struct SlotMemo {
     std::array<uint64_t, kSearchWindowSlots> stamp{};  // of the line last searched, 0 none
     uint32_t found = 0;                                 // bit n: the term is in slot n
+    const SearchLineWindow* window = nullptr;           // looked at last, at its generation
+    uint64_t generation = 0;
   };
   mutable SlotMemo memo;
 };
@@ -76,11 +81,17 @@ class SearchLineWindow {
   uint32_t InUseMask() const { return in_use_; }
   // Changes with every line put into the slot, unique across all windows.
   uint64_t Stamp(int slot) const { return stamps_[slot]; }
+  // The stamp of the window's latest change (a Clear takes one too), and the slot that change
+  // filled (-1 after a Clear).
+  uint64_t Generation() const { return generation_; }
+  int LastSlot() const { return last_slot_; }
 
  private:
   std::array<ShortString, kSearchWindowSlots> lines_;
   std::array<uint64_t, kSearchWindowSlots> stamps_{};
   uint32_t in_use_ = 0;
+  uint64_t generation_ = 0;
+  int last_slot_ = -1;
 };
 
 enum class SearchResult : uint8_t { NoMatch = 0, Match = 1, InvalidTree = 2 };

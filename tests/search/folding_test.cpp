@@ -29,20 +29,18 @@ TEST(Folding, UpCaseTextKeepsLengthAndCutsAt255) {
   EXPECT_EQ(cut, std::string(255, 'X'));
 }
 
-// Text folds byte by byte like UpCaseChar, whatever its neighbours and wherever it starts
-// (plain ASCII runs take a faster path than the rest).
+// Text folds byte by byte like UpCaseChar, whatever its neighbours, its start and its length
+// (texts of 16 bytes and more go sixteen at a time, the last sixteen overlapping).
 TEST(Folding, UpCaseTextAgreesWithUpCaseCharEverywhere) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  std::string ascii;  // every byte below 80h, runs of 8 with the letters' edges inside
-  for (int c = 0; c < 128; ++c) ascii += static_cast<char>(c);
-  for (const std::string& text : {all, ascii, ascii + "\x84" + ascii}) {
-    for (size_t start = 0; start < 8; ++start) {
-      const std::string_view piece = std::string_view(text).substr(start, 255);
+  for (size_t start = 0; start < 16; ++start) {
+    for (size_t length : {1, 15, 16, 17, 31, 32, 33, 240}) {
+      const std::string_view piece = std::string_view(all).substr(start, length);
       const ShortString folded = UpCaseText(piece);
       ASSERT_EQ(folded.size(), piece.size());
       for (size_t i = 0; i < piece.size(); ++i)
-        ASSERT_EQ(folded[i], UpCaseChar(static_cast<uint8_t>(piece[i]))) << start << " " << i;
+        ASSERT_EQ(folded[i], UpCaseChar(static_cast<uint8_t>(piece[i]))) << start << " " << length << " " << i;
     }
   }
 }

@@ -200,6 +200,18 @@ TEST_F(SearchExpression, TermsOnDifferentLinesMatchWhileBothAreInTheRing) {
   for (int line = 5; line <= 24; ++line) expected.push_back(line);
   EXPECT_EQ(matching, expected);
   EXPECT_TRUE(single_line_matching.empty());
+
+  // The same lines through the ring alone, as the search command feeds it: the tree then looks
+  // only at the slot of each new line, and must come to the same matches.
+  SearchTree again = ParseSearchExpression("HAUS&GARTEN");
+  SearchWindow.Clear();
+  std::vector<int> ring_only;
+  for (int line = 1; line <= 40; ++line) {
+    SearchWindow.SetSlot((line - 1) % kSearchWindowSlots,
+                         line == 3 ? "DAS HAUS" : line == 5 ? "DER GARTEN" : "ZEILE " + std::to_string(line));
+    if (EvaluateSearchTree(again.root(), SearchWindow) == SearchResult::Match) ring_only.push_back(line);
+  }
+  EXPECT_EQ(ring_only, expected);
 }
 
 TEST_F(SearchExpression, OnlyTheCurrentTextOfASlotCounts) {
