@@ -45,16 +45,34 @@ void CheckSize(const std::string& document) {
   if (document.size() > static_cast<size_t>(INT32_MAX)) throw VelumarError("the document would be 2 GiB or larger");
 }
 
+// How often each character occurs in the lines. Four tables, one per byte of every four: the
+// increments of a run of equal characters then do not wait for each other.
+std::array<uint64_t, 256> CharacterCounts(const TextLines& lines) {
+  std::array<std::array<uint64_t, 256>, 4> tables{};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    size_t k = 0;
+    for (; k + 4 <= line.size(); k += 4) {
+      ++tables[0][bytes[k]];
+      ++tables[1][bytes[k + 1]];
+      ++tables[2][bytes[k + 2]];
+      ++tables[3][bytes[k + 3]];
+    }
+    for (; k < line.size(); ++k) ++tables[0][bytes[k]];
+  }
+  std::array<uint64_t, 256> counts{};
+  for (int c = 0; c < 256; ++c) counts[c] = tables[0][c] + tables[1][c] + tables[2][c] + tables[3][c];
+  return counts;
+}
+
 // Appends the text records of all lines to out, coded when asked and when every line's codes
 // fit a record (else plain, and `compress` turns off).
 void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, std::string& out) {
   const size_t start = out.size();
   LineCode code;
   if (compress) {
-    std::array<uint64_t, 256> counts{};
-    for (size_t i = 0; i < lines.size(); ++i)
-      for (char c : lines[i]) ++counts[static_cast<uint8_t>(c)];
-    code = MakeLineCode(counts);
+    code = MakeLineCode(CharacterCounts(lines));
     for (size_t i = 0; i < lines.size() && compress; ++i) {
       compress = AppendCodedRecord(code, lines[i], out);
       if (i % 4096 == 0) CheckSize(out);

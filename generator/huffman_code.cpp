@@ -2,6 +2,7 @@
 #include "generator/huffman_code.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -73,30 +74,37 @@ void WriteCodeDescription(const LineCode& code, uint8_t (&description)[kCodeTree
 }
 
 bool AppendCodedRecord(const LineCode& code, std::string_view line, std::string& out) {
-  // Longest possible record: 255 codes of 15 bits, rounded up to whole 32-bit stores.
-  uint8_t record[2 + (255 * kMaxCodeLength + 31) / 32 * 4];
-  size_t size = 2;
-  uint64_t pending = 0;  // bits not yet written, in the low `held` bits
-  int held = 0;
-  for (char ch : line) {
-    auto c = static_cast<uint8_t>(ch);
+  // Longest possible record: 255 codes of 15 bits, and the 8 bytes the last store reaches.
+  uint8_t record[2 + (255 * kMaxCodeLength + 7) / 8 + 8];
+  uint8_t* next = record + 2;  // the byte that holds the first bits not yet complete
+  uint64_t pending = 0;        // those bits in the low `held` bits (below 8 after a store)
+  unsigned held = 0;
+  auto put = [&](char ch) {
+    const auto c = static_cast<uint8_t>(ch);
     pending = (pending << code.length[c]) | code.bits[c];
     held += code.length[c];
-    if (held >= 32) {  // four whole bytes, first bit highest
-      held -= 32;
-      const auto word = static_cast<uint32_t>(pending >> held);
-      record[size] = static_cast<uint8_t>(word >> 24);
-      record[size + 1] = static_cast<uint8_t>(word >> 16);
-      record[size + 2] = static_cast<uint8_t>(word >> 8);
-      record[size + 3] = static_cast<uint8_t>(word);
-      size += 4;
-    }
+  };
+  // Eight bytes from `next` on, first bit highest: the whole bytes stay, the last one is
+  // written again by the next store. Three codes (at most 45 bits) fit beside 7 held bits.
+  auto store = [&] {
+    const uint64_t big_endian = __builtin_bswap64((pending << (63 - held)) << 1);
+    std::memcpy(next, &big_endian, 8);
+    next += held / 8;
+    held %= 8;
+  };
+  size_t k = 0;
+  for (; k + 3 <= line.size(); k += 3) {
+    put(line[k]);
+    put(line[k + 1]);
+    put(line[k + 2]);
+    store();
   }
-  for (; held >= 8; size++) {
-    held -= 8;
-    record[size] = static_cast<uint8_t>(pending >> held);
+  for (; k < line.size(); ++k) {
+    put(line[k]);
+    store();
   }
-  if (held > 0) record[size++] = static_cast<uint8_t>(pending << (8 - held));
+  if (held > 0) ++next;  // the last bits, padded with zeros by the shift
+  const auto size = static_cast<size_t>(next - record);
   if (size - 2 > kMaxCodeBytes) return false;
   record[0] = static_cast<uint8_t>(size - 1);
   record[1] = static_cast<uint8_t>(line.size());
