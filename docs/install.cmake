@@ -36,13 +36,13 @@ set(CPACK_PACKAGE_NAME velumar)
 set(CPACK_PACKAGE_VENDOR "velumar")
 set(CPACK_PACKAGE_CONTACT "velumar developers <velumar@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text documents that show themselves in a terminal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- velumar turns a text file (UTF-8 or code page 437, with page breaks and colour
- codes) into one executable that carries the text and shows it full-screen at
- 80x25 in a terminal: paging, boolean search with highlighted terms, a keyword
- list, output to printer or file, colour schemes and mouse support. The
- documents are statically linked and run on other Linux machines of the same
- architecture without this package.")
+# The long description; cpack puts the summary line before it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "velumar turns a text file (UTF-8 or code page 437, with page breaks and
+colour codes) into one executable that carries the text and shows it
+full-screen at 80x25 in a terminal: paging, boolean search with highlighted
+terms, a keyword list, output to printer or file, colour schemes and mouse
+support. The documents are statically linked and run on other Linux machines
+of the same architecture without this package.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
