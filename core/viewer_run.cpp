@@ -9,7 +9,10 @@
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
+#include "info/help_screen.h"
+#include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
+#include "output/text_output.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 
@@ -82,16 +85,21 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      // Until the exit question exists (ConfirmExit), Esc ends the viewer at once.
-      ExitRequested = true;
+      ConfirmExit();
+      break;
+    case Command::kHelp:
+      ShowHelp();
+      break;
+    case Command::kAbout:
+      ShowAbout();
+      break;
+    case Command::kTextOutput:
+      TextOutput(view);
       break;
     // Hooks for the commands that later modules bring:
-    case Command::kHelp:         // ShowHelp
     case Command::kSearchNew:    // SearchCommand asking for a new expression
     case Command::kSearchNext:   // SearchCommand continuing with the last expression
     case Command::kKeywordList:  // ShowKeywordList, only when HeaderImage.KeywordListOn
-    case Command::kTextOutput:   // TextOutput (which does nothing itself when OutputMode is 0)
-    case Command::kAbout:        // ShowAbout
     case Command::kNone:
       break;
   }
@@ -159,7 +167,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // Hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  if (HeaderImage.ShowNotice) ShowOpeningNotice();
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);
