@@ -66,18 +66,18 @@ void SetHighlightTerms() {
   HighlightTermCount = static_cast<uint8_t>(header_words + m);
 }
 
-// Scans from SearchLine until a hit (true) or the end of the text; false also when the user
-// stopped it with Esc (stopped is then set).
-bool ScanPass(ViewPosition& view, const SearchNode* root, int& slot, bool& stopped) {
+enum class PassEnd { kHit, kStopped, kEndOfText };
+
+// Scans from SearchLine to the end of the text; a hit shows its page.
+PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
   WaitBox wait;
   wait.Show();
   while (SearchLine <= HeaderImage.LineCount) {
     const ShortString line = ReadPlainLine(SearchLine);
-    if (KeyWaiting() && ReadEvent() == kKeyEsc) {
+    if (KeyWaiting() && ReadEvent() == kKeyEsc) {  // any other key is dropped
       wait.Close();
       ShowError(kStopped);
-      stopped = true;
-      return false;
+      return PassEnd::kStopped;
     }
     ++SearchLine;
     if (WindowLines == 1) {  // the window folds the line
@@ -92,7 +92,7 @@ bool ScanPass(ViewPosition& view, const SearchNode* root, int& slot, bool& stopp
         ShowPage(view, int64_t{SearchLine} - WindowLines);
         HitTopLine = view.TopLine;
         HitNextLine = SearchLine;
-        return true;
+        return PassEnd::kHit;
       case SearchResult::InvalidTree:
         wait.Close();
         ShowError(kInternalError);
@@ -102,7 +102,7 @@ bool ScanPass(ViewPosition& view, const SearchNode* root, int& slot, bool& stopp
     }
   }
   wait.Close();
-  return false;
+  return PassEnd::kEndOfText;
 }
 
 void RunSearch(ViewPosition& view, Start start, int32_t keyword_line) {
@@ -134,9 +134,7 @@ void RunSearch(ViewPosition& view, Start start, int32_t keyword_line) {
   }
   SetHighlightTerms();
 
-  for (;;) {
-    bool stopped = false;
-    if (ScanPass(view, tree.root(), slot, stopped) || stopped) return;
+  while (ScanPass(view, tree.root(), slot) == PassEnd::kEndOfText) {
     if (AskChoice(10, 10, 1, kEndChoices, true, kEndTitle) != 1) return;
     SearchLine = 1;  // the window is kept: the text's last lines meet its first ones
   }

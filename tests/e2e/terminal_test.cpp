@@ -381,7 +381,8 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndTakesItAgain) {
 
 TEST(Terminal, CrashRestoresTheTerminalAndStillCrashes) {
   Pty pty;
-  ASSERT_TRUE(pty.Start({E2E_PROBE, "--crash"}));
+  // A sanitizer's handler ends the program with an exit code unless it is told to abort.
+  ASSERT_TRUE(pty.Start({E2E_PROBE, "--crash"}, {"ASAN_OPTIONS=abort_on_error=1"}));
   auto status = pty.WaitExit();
   EXPECT_NE(pty.Output().find("bereit"), std::string::npos);  // it crashed with the screen up
   ASSERT_TRUE(status);
