@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+// Best of these many runs: the viewer and grep are cheap to repeat, less is not.
+constexpr int kRuns = 7;
+constexpr int kLessRuns = 3;
 constexpr int kScanLimitMs = 120000;
 const std::string kSingle = "zzqqxx";
 const std::string kTriple[] = {"zzqqxx", "qqzzyy", "xxyyqq"};
@@ -126,9 +128,9 @@ double LessSearch(const std::string& text, const std::string& pattern) {
 }
 
 template <typename Measure>
-double Best(Measure measure) {
+double Best(Measure measure, int runs = kRuns) {
   double best = -1;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     double ms = measure();
     if (ms >= 0 && (best < 0 || ms < best)) best = ms;
   }
@@ -165,7 +167,7 @@ void Compare(const char* title, const std::string& document, const std::string& 
   std::printf("%s: %s\n", title, expression.c_str());
   const double ours = Best([&] { return ViewerSearch(document, expression); });
   Row("viewer, F3 until \"Textende erreicht\"", ours, -1);
-  Row("less, / until \"Pattern not found\"", Best([&] { return LessSearch(text, expression); }), ours);
+  Row("less, / until \"Pattern not found\"", Best([&] { return LessSearch(text, expression); }, kLessRuns), ours);
   Row("grep -c -F", Best([&] { return TimeCommand(GrepArgs("-F", terms, text)); }), ours);
   Row("grep -c -i", Best([&] { return TimeCommand(GrepArgs("-i", terms, text)); }), ours);
 }
@@ -188,7 +190,7 @@ int main(int argc, char** argv) {
   }
   if (Shell("'" + build + "/velumar' build '" + text + "' -o '" + document + "' --encoding cp437") != 0) return 1;
 
-  std::printf("corpus %s, best of %d runs\n", text.c_str(), kRuns);
+  std::printf("corpus %s, best of %d runs (less: %d)\n", text.c_str(), kRuns, kLessRuns);
   Compare("one term", document, text, {kSingle});
   Compare("three terms, 22-line window", document, text, {std::begin(kTriple), std::end(kTriple)});
   return 0;
