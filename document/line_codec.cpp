@@ -138,7 +138,8 @@ ShortString DecodeLine(const uint8_t* record, size_t size) {
     chars[length++] = static_cast<char>(leaf->value);
   }
   if (length > count) length = count;
-  std::memcpy(out.chars, chars, length);
+  // All of it, a copy of constant size: cheaper than one of the line's length.
+  std::memcpy(out.chars, chars, sizeof out.chars);
   out.len = static_cast<uint8_t>(length);
   return out;
 }

@@ -35,7 +35,8 @@ ShortString DecodeLineByBits(const uint8_t* record, size_t size);
 // the characters they complete (at most 4) and the bits those take. A longer code is walked
 // bit by bit. Built once by BuildCodeTree.
 inline constexpr int kPeekBits = 12;
-struct PeekStep {
+// Eight bytes, so that a step's place is the peeked bits shifted, not multiplied.
+struct alignas(8) PeekStep {
   uint8_t chars[4];  // the first `count` are produced
   uint8_t count;
   uint8_t bits;      // the bits of the `count` codes; 0 when count is 0

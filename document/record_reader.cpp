@@ -94,9 +94,14 @@ void CacheSeek(BlockCache& cache, int32_t position) {
 }
 
 void CacheRead(BlockCache& cache, void* destination, int32_t n) {
+  const int32_t available = cache.size - cache.read_position;
+  if (n <= available) {  // a copy of the caller's constant size
+    std::memcpy(destination, cache.buffer + cache.read_position, static_cast<size_t>(n));
+    cache.read_position += n;
+    return;
+  }
   // Callers stay within the reserve; should one not, the rest reads as zeros rather than
   // from outside the buffer.
-  const int32_t available = cache.size - cache.read_position;
   const int32_t copied = n < available ? n : available;
   std::memcpy(destination, cache.buffer + cache.read_position, static_cast<size_t>(copied));
   if (copied < n) std::memset(static_cast<uint8_t*>(destination) + copied, 0, static_cast<size_t>(n - copied));
@@ -106,8 +111,9 @@ void CacheRead(BlockCache& cache, void* destination, int32_t n) {
 ShortString ReadLine(int32_t n) {
   CacheSeek(LineIndexCache, FilePosition(int64_t{HeaderImage.LineIndexPos} + 4 * (int64_t{n} - 1)));
   CacheSeek(TextCache, ReadInt32(LineIndexCache));
-  uint8_t record[kRecordBytes];
-  CacheRead(TextCache, record, kRecordBytes);
+  // Read where it lies: after a seek the window holds the reserve of 256 bytes.
+  const uint8_t* record = TextCache.buffer + TextCache.read_position;
+  TextCache.read_position += kRecordBytes;
   if (HeaderImage.Compressed) return DecodeLine(record, kRecordBytes);
   ShortString line;
   line.len = record[0];
