@@ -70,7 +70,7 @@ void RunExitProcedures() {
 
 void Terminate(int code, std::string_view message) {
   CurrentBackend().Terminate(code, message);
-  std::abort();  // a backend's Terminate never returns
+  std::abort();  // unreachable: no backend returns from Terminate
 }
 
 int FileOpenRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
