@@ -6,6 +6,8 @@
 #include "document/line_codec.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
 // here, where it initialises the block.
@@ -43,6 +45,23 @@ void FatalError(int code) {
                              : code == kFatalChecksum ? "CRC-Fehler"_cp
                                                       : std::string_view{};
   platform::Terminate(255, message);
+}
+
+void CheckVideoMode() {
+  const int mode = platform::VideoMode();
+  if (mode != 2 && mode != platform::kModeColourText && mode != platform::kModeMonoText) {
+    for (int beep = 1; beep <= 3; ++beep) {
+      Sound(500);
+      Delay(300);
+      NoSound();
+      if (beep < 3) Delay(300);
+    }
+    // Without a usable screen the header would be sought at position 0 and fail; the user is
+    // asked for a larger terminal instead, and giving up (Esc) is a normal end.
+    if (!platform::WaitForUsableScreen()) platform::Terminate(0);
+  }
+  LoadStoredOffsets();
+  HideCursor();
 }
 
 void LoadStoredOffsets() {

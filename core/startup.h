@@ -50,6 +50,8 @@ inline constexpr int kFatalChecksum = 4;  // "CRC-Fehler"
 [[noreturn]] void FatalError(int code);
 
 // Tests the video mode; on a usable screen copies the stored offsets and hides the cursor.
+// Any other mode beeps three times and waits until the screen is usable (the user may give
+// up: the program then ends with exit code 0).
 void CheckVideoMode();
 // The document part of the start-up: memory check, header read and check (each failure is
 // fatal), path split, decoding tree.

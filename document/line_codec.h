@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/short_string.h"
 
@@ -27,6 +28,19 @@ void BuildCodeTree(const uint8_t (&description)[kCodeTreeBytes]);
 // Decodes one coded record (byte 1: the character count, code bits from byte 2). Reads no
 // further than `size` bytes; a bit that leads to a missing child ends the line there.
 ShortString DecodeLine(const uint8_t* record, size_t size);
+// The same walk one bit at a time, node by node: the definition DecodeLine is held to.
+ShortString DecodeLineByBits(const uint8_t* record, size_t size);
+
+// What DecodeLine uses: for every inner node of the tree (the root first) and every 4 code
+// bits, the characters those bits complete and the node they end at. Built once by
+// BuildCodeTree, at most 4095 nodes x 16 steps.
+struct DecodeStep {
+  uint8_t chars[4];  // the first `count` are produced
+  uint8_t count;
+  uint8_t stop;      // a bit led to a missing child: the line ends after `count`
+  uint16_t next;     // the inner node the 4 bits end at
+};
+extern std::vector<DecodeStep> DecodeSteps;
 
 // Frees the tree and leaves the root without children, as at start-up.
 void ResetLineCodec();

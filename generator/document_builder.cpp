@@ -10,26 +10,13 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "generator/huffman_code.h"
+#include "search/folding.h"
 
 #ifndef VELUMAR_VERSION
 #define VELUMAR_VERSION "0"
 #endif
 
 namespace {
-
-// The viewer's upper-case folding: a-z, and the accented letters of 81h-A7h to their capitals
-// (the umlauts, é, å, ç, æ and ñ keep their accent; ß stays).
-constexpr std::array<uint8_t, 0xA8 - 0x81> kFoldHigh = {
-    0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49,  // 81-8D
-    0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A,  // 8E-9A
-    0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0x41, 0x4F,  // 9B-A7
-};
-
-uint8_t FoldChar(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 0x20);
-  if (c >= 0x81 && c <= 0xA7) return kFoldHigh[c - 0x81];
-  return c;
-}
 
 void CheckLength(std::string_view text, size_t limit, const std::string& what) {
   if (text.size() > limit)
@@ -60,32 +47,35 @@ int64_t CheckedSize(int64_t size) {
   return size;
 }
 
-// The text records of all lines, coded when asked and when every line's codes fit a record.
-std::string MakeRecords(const TextLines& lines, bool& compress, DocHeader& header, int64_t room) {
-  std::string records;
+// Appends the text records of all lines to out, coded when asked and when every line's codes
+// fit a record (else plain, and `compress` turns off).
+void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, std::string& out) {
+  const size_t start = out.size();
+  auto check_size = [&] {
+    if (out.size() > static_cast<size_t>(INT32_MAX)) TooLarge();
+  };
   LineCode code;
   if (compress) {
     std::array<uint64_t, 256> counts{};
     for (size_t i = 0; i < lines.size(); ++i)
       for (char c : lines[i]) ++counts[static_cast<uint8_t>(c)];
     code = MakeLineCode(counts);
-    records.reserve(lines.TotalBytes() / 2 + 2 * lines.size());
     for (size_t i = 0; i < lines.size() && compress; ++i) {
-      compress = AppendCodedRecord(code, lines[i], records);
-      if (static_cast<int64_t>(records.size()) > room) TooLarge();
+      compress = AppendCodedRecord(code, lines[i], out);
+      if (i % 4096 == 0) check_size();
     }
   }
   if (!compress) {
-    records.clear();
+    out.resize(start);
     code = LineCode{};  // every character with an empty code
     for (size_t i = 0; i < lines.size(); ++i) {
-      records += static_cast<char>(lines[i].size());
-      records.append(lines[i]);
-      if (static_cast<int64_t>(records.size()) > room) TooLarge();
+      out += static_cast<char>(lines[i].size());
+      out.append(lines[i]);
+      if (i % 4096 == 0) check_size();
     }
   }
+  check_size();
   WriteCodeDescription(code, header.CodeTree);
-  return records;
 }
 
 // The stored line of each keyword: the line before its place, because the keyword jump searches
@@ -102,13 +92,13 @@ void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines)
     if (k.line < 0 || k.line > static_cast<int64_t>(lines.size()))
       throw VelumarError(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
                          " is not in the text (1 to " + std::to_string(lines.size()) + ")");
-    pending.push_back({&k, FoldText(k.text), k.line > 0 ? k.line : 1});
+    pending.push_back({&k, std::string(UpCaseText(k.text).view()), k.line > 0 ? k.line : 1});
   }
   for (size_t i = 0; i < lines.size() && !pending.empty(); ++i) {
     const auto line_number = static_cast<int32_t>(i + 1);
-    const std::string folded = FoldText(PlainText(lines[i]).view());
+    const ShortString folded = UpCaseText(PlainText(lines[i]));
     std::erase_if(pending, [&](const Pending& p) {
-      if (line_number < p.from || folded.find(p.folded) == std::string::npos) return false;
+      if (line_number < p.from || folded.view().find(p.folded) == std::string_view::npos) return false;
       p.entry->line = line_number - 1;
       return true;
     });
@@ -124,6 +114,7 @@ bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 // Keywords beginning with A to Z by letter, then all others; within both by folded text.
 std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header) {
+  for (const KeywordEntry& k : keywords) CheckLength(k.text, 254, k.origin + ": keyword");
   LocateKeywords(keywords, lines);
   struct Sorted {
     std::string folded;
@@ -132,8 +123,7 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
   std::vector<Sorted> sorted;
   size_t longest = 0;
   for (const KeywordEntry& k : keywords) {
-    CheckLength(k.text, 254, k.origin + ": keyword");
-    sorted.push_back({FoldText(k.text), &k});
+    sorted.push_back({std::string(UpCaseText(k.text).view()), &k});
     longest = std::max(longest, k.text.size());
   }
   auto group = [](const Sorted& s) { return IsLetter(static_cast<uint8_t>(s.folded[0])) ? 0 : 1; };
@@ -162,12 +152,6 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
 
 }  // namespace
 
-std::string FoldText(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(FoldChar(static_cast<uint8_t>(c)));
-  return folded;
-}
-
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   size_t first = stub.find(kStoredOffsetSignature);
   if (first == std::string_view::npos || first + sizeof(StoredOffsetBlock) > stub.size())
@@ -179,7 +163,7 @@ size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
 
 std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name) {
   std::vector<KeywordEntry> keywords;
-  const TextLines lines = ReadSourceLines(bytes, encoding, file_name);
+  const TextLines lines = ReadSourceLines(std::string(bytes), encoding, file_name);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string origin = std::string(file_name) + ":" + std::to_string(i + 1);
     std::string_view text = lines[i];
@@ -227,7 +211,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
     throw VelumarError("at most " + std::to_string(kHighlightWordMax) + " highlight words");
   for (size_t k = 0; k < o.highlight_words.size(); ++k) {
     if (o.highlight_words[k].empty()) throw VelumarError("an empty highlight word");
-    SetField(h.HighlightWords[k], FoldText(o.highlight_words[k]), true,
+    SetField(h.HighlightWords[k], UpCaseText(o.highlight_words[k]), true,
              "highlight word \"" + o.highlight_words[k] + "\"");
   }
   h.HighlightCount = static_cast<uint8_t>(o.highlight_words.size());
@@ -235,46 +219,37 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   h.OutputMode = static_cast<uint8_t>(o.output_mode);
 
   const size_t block = FindOffsetBlock(stub, "stub");
-  const int64_t data_offset = CheckedSize(static_cast<int64_t>(stub.size()));
-  const int64_t text_start = CheckedSize(data_offset + static_cast<int64_t>(kDocHeaderSize));
-
-  bool compressed = o.compress;
-  const std::string records = MakeRecords(lines, compressed, h, INT32_MAX - text_start);
-  h.Compressed = compressed;
-  const std::string keywords = MakeKeywordTable(o.keywords, lines, h);
-
-  std::vector<int32_t> pages;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) pages.push_back(static_cast<int32_t>(i + 1));
-
-  const int64_t index_pos = CheckedSize(text_start + static_cast<int64_t>(records.size()));
-  const int64_t keyword_pos = CheckedSize(index_pos + 4 * static_cast<int64_t>(lines.size()));
-  const int64_t page_pos = CheckedSize(keyword_pos + static_cast<int64_t>(keywords.size()));
-  const int64_t end = CheckedSize(page_pos + 4 * static_cast<int64_t>(pages.size()));
-  h.LineCount = static_cast<int32_t>(lines.size());
-  h.LineIndexPos = static_cast<int32_t>(index_pos);
-  h.KeywordTablePos = static_cast<int32_t>(keyword_pos);
-  h.PageTablePos = static_cast<int32_t>(page_pos);
-  h.PageCount = static_cast<int32_t>(pages.size());
-  h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
-
-  BuiltDocument doc{std::string(), static_cast<uint32_t>(data_offset), compressed};
+  if (stub.size() > static_cast<size_t>(INT32_MAX) - kDocHeaderSize) TooLarge();
+  BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
   std::string& out = doc.bytes;
-  out.reserve(static_cast<size_t>(end));
+  out.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 5 * lines.size());  // the plain size
   out.append(stub);
   PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
   PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
-  out.append(reinterpret_cast<const char*>(&h), sizeof h);
-  // Each record's position, from the lengths just written.
-  std::string index;
-  index.reserve(4 * lines.size());
-  for (size_t i = 0, pos = 0; i < lines.size(); ++i) {
-    PutInt32(index, static_cast<int32_t>(text_start + static_cast<int64_t>(pos)));
-    pos += 1 + static_cast<uint8_t>(records[pos]);  // both kinds: a length byte, then that many
+  out.append(kDocHeaderSize, '\0');  // filled in at the end
+  const size_t text_start = out.size();
+
+  AppendRecords(lines, doc.compressed, h, out);
+  h.Compressed = doc.compressed;
+  h.LineCount = static_cast<int32_t>(lines.size());
+  h.LineIndexPos = static_cast<int32_t>(out.size());
+  for (size_t i = 0, pos = text_start; i < lines.size(); ++i) {
+    PutInt32(out, static_cast<int32_t>(pos));
+    pos += 1 + static_cast<uint8_t>(out[pos]);  // both kinds: a length byte, then that many
   }
-  out.append(records);
-  out.append(index);
-  out.append(keywords);
-  for (int32_t page : pages) PutInt32(out, page);
+  CheckedSize(static_cast<int64_t>(out.size()));
+  h.KeywordTablePos = static_cast<int32_t>(out.size());
+  out += MakeKeywordTable(o.keywords, lines, h);
+  CheckedSize(static_cast<int64_t>(out.size()));
+  h.PageTablePos = static_cast<int32_t>(out.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) {
+      PutInt32(out, static_cast<int32_t>(i + 1));
+      ++h.PageCount;
+    }
+  }
+  CheckedSize(static_cast<int64_t>(out.size()));
+  h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
+  std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
   return doc;
 }

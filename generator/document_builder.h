@@ -47,9 +47,6 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options,
 // Where the stub's offset block begins; a VelumarError unless there is exactly one.
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);
 
-// Upper-case folding of code page 437 text, as the viewer folds what it compares.
-std::string FoldText(std::string_view text);
-
 // Parses a keywords file: one keyword a line, optionally a TAB and the line of its place;
 // blank lines are skipped.
 std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name);

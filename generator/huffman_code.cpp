@@ -73,26 +73,33 @@ void WriteCodeDescription(const LineCode& code, uint8_t (&description)[kCodeTree
 }
 
 bool AppendCodedRecord(const LineCode& code, std::string_view line, std::string& out) {
-  const size_t start = out.size();
-  out += '\0';  // L, known at the end
-  out += static_cast<char>(line.size());
+  // Longest possible record: 255 codes of 15 bits, rounded up to whole 32-bit stores.
+  uint8_t record[2 + (255 * kMaxCodeLength + 31) / 32 * 4];
+  size_t size = 2;
   uint64_t pending = 0;  // bits not yet written, in the low `held` bits
   int held = 0;
   for (char ch : line) {
     auto c = static_cast<uint8_t>(ch);
     pending = (pending << code.length[c]) | code.bits[c];
     held += code.length[c];
-    while (held >= 8) {
-      held -= 8;
-      out += static_cast<char>(pending >> held);
+    if (held >= 32) {  // four whole bytes, first bit highest
+      held -= 32;
+      const auto word = static_cast<uint32_t>(pending >> held);
+      record[size] = static_cast<uint8_t>(word >> 24);
+      record[size + 1] = static_cast<uint8_t>(word >> 16);
+      record[size + 2] = static_cast<uint8_t>(word >> 8);
+      record[size + 3] = static_cast<uint8_t>(word);
+      size += 4;
     }
   }
-  if (held > 0) out += static_cast<char>(pending << (8 - held));
-  const size_t code_bytes = out.size() - start - 2;
-  if (code_bytes > kMaxCodeBytes) {
-    out.resize(start);
-    return false;
+  for (; held >= 8; size++) {
+    held -= 8;
+    record[size] = static_cast<uint8_t>(pending >> held);
   }
-  out[start] = static_cast<char>(code_bytes + 1);
+  if (held > 0) record[size++] = static_cast<uint8_t>(pending << (8 - held));
+  if (size - 2 > kMaxCodeBytes) return false;
+  record[0] = static_cast<uint8_t>(size - 1);
+  record[1] = static_cast<uint8_t>(line.size());
+  out.append(reinterpret_cast<const char*>(record), size);
   return true;
 }

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "document/doc_format.h"
 #include "platform/cp437.h"
@@ -32,11 +32,25 @@ struct ConvertFailure {
   std::string what;
 };
 
+// The length of the start of raw that is stored as it stands: up to the first NUL, and in
+// UTF-8 up to the first byte that is not ASCII.
+size_t PlainPrefix(std::string_view raw, Encoding encoding) {
+  if (encoding == Encoding::kCp437) {
+    const void* nul = std::memchr(raw.data(), 0, raw.size());
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - raw.data()) : raw.size();
+  }
+  size_t plain = 0;
+  while (plain < raw.size() && raw[plain] != '\0' && static_cast<uint8_t>(raw[plain]) < 0x80) ++plain;
+  return plain;
+}
+
 // Appends the code page 437 form of raw to out; false (with the place and the reason) when a
 // character cannot be stored.
 bool Convert(std::string_view raw, Encoding encoding, std::string& out, ConvertFailure& failure) {
-  size_t column = 0;
-  for (size_t i = 0; i < raw.size();) {
+  const size_t plain = PlainPrefix(raw, encoding);
+  out.append(raw.substr(0, plain));
+  size_t column = plain;
+  for (size_t i = plain; i < raw.size();) {
     ++column;
     auto b = static_cast<uint8_t>(raw[i]);
     if (b == 0) {
@@ -115,32 +129,57 @@ std::vector<std::string> WrapLine(std::string_view line, size_t width) {
   return pieces;
 }
 
-TextLines ReadSourceLines(std::string_view bytes, Encoding encoding, std::string_view file_name, int wrap) {
-  TextLines lines;
+TextLines ReadSourceLines(std::string bytes, Encoding encoding, std::string_view file_name, int wrap) {
+  // Converting never makes a line longer, so without wrapping each line is written back over
+  // the bytes it came from: a large input is held once.
+  std::string wrapped;
+  size_t kept = 0;
+  std::vector<size_t> ends;
+  auto keep = [&](std::string_view line) {
+    if (wrap > 0) {
+      wrapped.append(line);
+      ends.push_back(wrapped.size());
+    } else {
+      std::memmove(bytes.data() + kept, line.data(), line.size());
+      kept += line.size();
+      ends.push_back(kept);
+    }
+  };
   size_t pos = 0;
-  if (encoding == Encoding::kUtf8 && bytes.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // byte order mark
+  if (encoding == Encoding::kUtf8 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // byte order mark
   std::string converted;
   for (size_t line_number = 1; pos < bytes.size(); ++line_number) {
     size_t newline = bytes.find('\n', pos);
-    size_t end = newline == std::string_view::npos ? bytes.size() : newline;
-    std::string_view raw = bytes.substr(pos, end - pos);
+    size_t end = newline == std::string::npos ? bytes.size() : newline;
+    std::string_view raw = std::string_view(bytes).substr(pos, end - pos);
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     pos = end + 1;
 
     auto where = [&](size_t column) {
       return std::string(file_name) + ":" + std::to_string(line_number) + ":" + std::to_string(column) + ": ";
     };
-    converted.clear();
-    ConvertFailure failure;
-    if (!Convert(raw, encoding, converted, failure)) throw VelumarError(where(failure.column) + failure.what);
-    if (wrap > 0 && converted.size() > static_cast<size_t>(wrap)) {
-      for (const std::string& piece : WrapLine(converted, static_cast<size_t>(wrap))) lines.Add(piece);
-    } else if (converted.size() > kMaxLineLength) {
+    std::string_view line = raw;  // most lines need no conversion at all
+    if (PlainPrefix(raw, encoding) < raw.size()) {
+      converted.clear();
+      ConvertFailure failure;
+      if (!Convert(raw, encoding, converted, failure)) throw VelumarError(where(failure.column) + failure.what);
+      line = converted;
+    }
+    if (wrap > 0 && line.size() > static_cast<size_t>(wrap)) {
+      for (const std::string& piece : WrapLine(line, static_cast<size_t>(wrap))) keep(piece);
+    } else if (line.size() > kMaxLineLength) {
       throw VelumarError(where(kMaxLineLength + 1) + "line is longer than 255 characters (see --wrap)");
     } else {
-      lines.Add(converted);
+      keep(line);
     }
   }
+  if (wrap > 0) {
+    bytes = std::move(wrapped);
+  } else {
+    bytes.resize(kept);
+  }
+  TextLines lines;
+  lines.Assign(std::move(bytes), std::move(ends));
   return lines;
 }
 
@@ -148,10 +187,20 @@ std::string ReadWholeFile(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw VelumarError(path + ": cannot open: no such file");
   if (S_ISDIR(st.st_mode)) throw VelumarError(path + ": is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw VelumarError(path + ": cannot open for reading");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw VelumarError(path + ": read error");
-  return std::move(content).str();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw VelumarError(path + ": cannot open for reading: " + std::strerror(errno));
+  std::string content;
+  // A regular file is read in one go; pipes and the like in pieces until their end.
+  size_t chunk = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
+  for (;;) {
+    size_t had = content.size();
+    content.resize(had + chunk);
+    size_t got = std::fread(content.data() + had, 1, chunk, file);
+    content.resize(had + got);
+    if (got < chunk) break;
+  }
+  bool failed = std::ferror(file);
+  std::fclose(file);
+  if (failed) throw VelumarError(path + ": read error");
+  return content;
 }

@@ -26,6 +26,11 @@ class TextLines {
     return std::string_view(bytes_).substr(begin, ends_[i] - begin);
   }
   size_t TotalBytes() const { return bytes_.size(); }
+  // Takes over lines laid out back to back in bytes, each ending at its entry of ends.
+  void Assign(std::string bytes, std::vector<size_t> ends) {
+    bytes_ = std::move(bytes);
+    ends_ = std::move(ends);
+  }
 
  private:
   std::string bytes_;
@@ -40,7 +45,8 @@ inline constexpr size_t kMaxLineLength = 255;
 // converts them to code page 437. With wrap > 0 longer lines are wrapped at blanks (colour
 // codes are kept whole and carried to the continuation), otherwise a line over 255 characters
 // is an error. NUL bytes, invalid UTF-8 and characters without a code page 437 form are errors.
-TextLines ReadSourceLines(std::string_view bytes, Encoding encoding, std::string_view file_name, int wrap = 0);
+// The lines are converted in place, in the buffer they were read into.
+TextLines ReadSourceLines(std::string bytes, Encoding encoding, std::string_view file_name, int wrap = 0);
 
 // One line of text as code page 437 (for option values and small files); `where` opens the
 // error message.

@@ -91,6 +91,44 @@ TEST_F(StartUp, TooLittleMemoryIsFatalAtTheExactBoundary) {
   EXPECT_EQ(Outcome().code, -1);
 }
 
+TEST_F(StartUp, TextModesTakeTheStoredOffsetsAndHideTheCursor) {
+  for (int mode : {2, 3, 7}) {
+    platform::script::Install(mode);
+    ResetStartUp();
+    StoredOffsets.DataOffset = 1234;
+    StoredOffsets.QuietExitWord = 1234;
+    CheckVideoMode();
+    EXPECT_EQ(DataOffset, 1234u);
+    EXPECT_EQ(QuietExitWord, 1234u);
+    EXPECT_EQ(platform::script::CursorStart() & 0x20, 0x20);
+    EXPECT_EQ(platform::script::Bells(), 0);
+  }
+  StoredOffsets.DataOffset = 0;
+  StoredOffsets.QuietExitWord = 0;
+}
+
+// Any other mode: three 300 ms tones with 300 ms between them, then the wait for a usable
+// screen; giving up there ends the program normally, before any offset is taken.
+TEST_F(StartUp, OtherModesBeepThreeTimesThenWaitForTheScreen) {
+  StoredOffsets.DataOffset = 99;
+  for (bool usable : {false, true}) {
+    platform::script::Install(platform::kModeUnsupported);
+    platform::script::SetScreenUsableAnswer(usable);
+    ResetStartUp();
+    int code = -1;
+    try {
+      CheckVideoMode();
+    } catch (const ProgramEnded& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(platform::script::Bells(), 3);
+    EXPECT_EQ(platform::script::Now(), 5 * 300u);
+    EXPECT_EQ(code, usable ? -1 : 0);
+    EXPECT_EQ(DataOffset, usable ? 99u : 0u);
+  }
+  StoredOffsets.DataOffset = 0;
+}
+
 TEST_F(StartUp, ProgramDirEndsInOneSlashAndNameHasNoExtension) {
   struct Case {
     std::string_view path, dir, name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,35 @@ TEST_F(LineCodec, DegenerateDescriptionsStayBounded) {
   BuildCodeTree(ones);
   EXPECT_EQ(CodeTreeRoot.child[0], nullptr);
   EXPECT_EQ(CodeTreeRoot.value, 255);
+}
+
+// The table decoder against the bit walk: descriptions of every kind (random bits, random
+// prefix codes, deep chains) with records of every length and content.
+TEST_F(LineCodec, StepTableDecodesExactlyAsTheBitWalk) {
+  std::mt19937 random(1);
+  for (int tree = 0; tree < 300; ++tree) {
+    uint8_t description[kCodeTreeBytes] = {};
+    if (tree % 3 == 0) {
+      for (uint8_t& b : description) b = static_cast<uint8_t>(random());
+    } else {
+      std::map<uint8_t, std::string> codes;  // a random set of random paths, often not prefix-free
+      int n = static_cast<int>(random() % 40) + 1;
+      for (int k = 0; k < n; ++k) {
+        std::string path(random() % (tree % 3 == 1 ? 6 : 20) + 1, '0');
+        for (char& bit : path) bit = static_cast<char>('0' + random() % 2);
+        codes[static_cast<uint8_t>(random())] = path;
+      }
+      Describe(codes, description);
+    }
+    BuildCodeTree(description);
+    for (int r = 0; r < 200; ++r) {
+      std::vector<uint8_t> record(2 + random() % 255);
+      for (uint8_t& b : record) b = static_cast<uint8_t>(random());
+      if (r % 4 == 0) record[1] = static_cast<uint8_t>(record.size());  // counts that can be met
+      ASSERT_EQ(DecodeLine(record.data(), record.size()), DecodeLineByBits(record.data(), record.size()))
+          << "tree " << tree << " record " << r;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "core/startup.h"
@@ -47,6 +48,18 @@ std::vector<Document> Documents() {
   };
 }
 
+// Every record of a document, as the reader hands it to the decoder (256 bytes, zeros past
+// the file's end), decoded by the step table and by the bit walk.
+void ExpectBothDecodersAgree(const BuiltDocument& doc) {
+  std::string file = doc.bytes + std::string(256, '\0');
+  for (int32_t n = 1; n <= HeaderImage.LineCount; ++n) {
+    int32_t position;
+    std::memcpy(&position, file.data() + HeaderImage.LineIndexPos + 4 * (n - 1), 4);
+    const auto* record = reinterpret_cast<const uint8_t*>(file.data() + position);
+    ASSERT_EQ(DecodeLine(record, 256), DecodeLineByBits(record, 256)) << n;
+  }
+}
+
 class RoundTrip : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { platform::script::Install(); }
@@ -68,6 +81,7 @@ TEST_P(RoundTrip, EveryLineAndPageReadsBackAsBuilt) {
     for (size_t k = 0; k < pages.size(); ++k) EXPECT_EQ(PageStart(static_cast<int32_t>(k + 1)), pages[k]);
     EXPECT_EQ(HeaderImage.KeywordCount, 1);
     EXPECT_FALSE(HeaderImage.KeywordListOn);
+    if (HeaderImage.Compressed) ExpectBothDecodersAgree(doc.built());
   }
 }
 

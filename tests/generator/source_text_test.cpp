@@ -7,7 +7,7 @@ using namespace std::string_literals;
 namespace {
 
 std::vector<std::string> Lines(std::string_view bytes, Encoding encoding = Encoding::kUtf8, int wrap = 0) {
-  TextLines lines = ReadSourceLines(bytes, encoding, "in.txt", wrap);
+  TextLines lines = ReadSourceLines(std::string(bytes), encoding, "in.txt", wrap);
   std::vector<std::string> out;
   for (size_t i = 0; i < lines.size(); ++i) out.emplace_back(lines[i]);
   return out;
