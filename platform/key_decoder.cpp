@@ -306,8 +306,9 @@ Decoded DecodeControl(const DecoderConfig& config, uint8_t b) {
   return Key(1, b, b <= 26 ? kLetterScan[b - 1] : 0);
 }
 
-// A UTF-8 character; only those with a code page 437 form from 0x80 up become keys (the
-// glyphs of the control bytes must not turn into control keys).
+// A UTF-8 character with a code page 437 form. The glyphs of the control bytes must not
+// turn into control keys (a pasted arrow is not Esc), except the two that keyboards type:
+// the section and paragraph signs, which the code page has only there.
 Decoded DecodeUtf8Char(std::string_view in, bool more) {
   uint8_t b0 = static_cast<uint8_t>(in[0]);
   size_t n = b0 >= 0xF0 && b0 < 0xF5 ? 4 : b0 >= 0xE0 && b0 < 0xF0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
@@ -320,7 +321,7 @@ Decoded DecodeUtf8Char(std::string_view in, bool more) {
   char32_t u = 0;
   if (cp437::DecodeUtf8(in, 0, u) != n) return Dropped(1);
   int b = cp437::FromUnicode(u);
-  if (b < 0x80) return Dropped(n);
+  if (b < 0x80 && b != 0x14 && b != 0x15) return Dropped(n);
   return Key(n, static_cast<uint8_t>(b), 0);
 }
 

@@ -516,7 +516,7 @@ class TerminalBackend final : public Backend {
 
   // One centred line instead of the grid while the terminal is smaller than 80x25.
   void ShowNotice() {
-    std::wstring text = L"Bitte das Terminal auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
+    std::wstring text = L"Bitte das Fenster auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
     if (waiting_for_screen_) text += L" (Esc: Ende)";
     if (static_cast<int>(text.size()) > COLS) text.resize(static_cast<size_t>(COLS));
     werase(stdscr);

@@ -1,0 +1,387 @@
+// The terminal backend end to end: tests/e2e_probe runs in a pseudo-terminal and libvterm
+// reads back what a user would see.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/cp437.h"
+#include "tests/support/pty_harness.h"
+
+namespace {
+
+using e2e::Pty;
+
+// DOS colour numbers -> the palette indices a terminal reports.
+constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+void StartProbe(Pty& pty, std::vector<std::string> args = {}, const std::vector<std::string>& env = {}) {
+  args.insert(args.begin(), E2E_PROBE);
+  ASSERT_TRUE(pty.Start(args, env));
+  ASSERT_TRUE(pty.WaitForText("bereit")) << pty.Screen();
+}
+
+// The text of the probe's n-th echo line ("K 00 3B"), or "" when it did not come.
+std::string Event(Pty& pty, int n) {
+  std::string tag = "#" + std::to_string(n) + " ";
+  auto line = [&]() -> std::string {
+    for (int r = 19; r <= 25; ++r) {
+      std::string row = pty.Row(r);
+      if (row.rfind(tag, 0) == 0) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        return row.substr(tag.size());
+      }
+    }
+    return {};
+  };
+  if (!pty.WaitUntil([&] { return !line().empty(); })) return {};
+  pty.WaitQuiet(5, 500);  // the rest of the update, which may come in several writes
+  return line();
+}
+
+void ExpectNormalMode(const Pty& pty) {
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_EQ(pty.MouseMode(), 0);
+  EXPECT_TRUE(pty.CursorVisible());
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  cp437::AppendUtf8(s, c);
+  return s;
+}
+
+// ---- Output ------------------------------------------------------------------------------
+
+struct Palette {
+  const char* term;
+  bool sixteen;  // else bright colours arrive as bold (foreground) and blink (background)
+};
+
+class PatternTest : public ::testing::TestWithParam<Palette> {};
+
+TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
+  Pty pty;
+  StartProbe(pty, {}, {std::string("TERM=") + GetParam().term});
+  pty.WaitQuiet();
+  for (int i = 0; i < 256; ++i) {
+    e2e::Cell c = pty.At(1 + i % 16, 2 + i / 16);
+    char32_t want = cp437::kGlyph[i];
+    if (want != U' ' && want != U'\u00A0') EXPECT_EQ(c.ch, want) << "byte " << i;
+    EXPECT_EQ(c.bg, 0) << "byte " << i;  // DOS black is black, not the default colour
+  }
+  bool sixteen = GetParam().sixteen;
+  for (int bg = 0; bg < 16; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      e2e::Cell c = pty.At(21 + fg, 2 + bg);
+      SCOPED_TRACE(testing::Message() << "fg " << fg << " bg " << bg);
+      EXPECT_EQ(c.bg, kAnsi[sixteen ? bg : bg & 7]);
+      if (!sixteen) EXPECT_EQ(c.blink, bg >= 8);
+      // White on white may lack a colour pair of its own and show as a blank.
+      if (sixteen ? fg == 15 && bg == 15 : (fg & 7) == 7 && (bg & 7) == 7) continue;
+      EXPECT_EQ(c.ch, U'#');
+      EXPECT_EQ(c.fg, kAnsi[sixteen ? fg : fg & 7]);
+      if (!sixteen) EXPECT_EQ(c.bold, fg >= 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PatternTest,
+                         ::testing::Values(Palette{"xterm-256color", true}, Palette{"tmux-256color", true},
+                                           Palette{"xterm-16color", true}, Palette{"xterm", false}),
+                         [](const auto& info) {
+                           std::string name = info.param.term;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+TEST(Terminal, NoColorGivesMonochromeMode) {
+  Pty pty;
+  StartProbe(pty, {}, {"NO_COLOR=1"});
+  EXPECT_NE(pty.Row(1).find("mode=7"), std::string::npos) << pty.Row(1);
+  e2e::Cell status = pty.At(1, 1);  // 0x70: dark on light, shown reversed
+  EXPECT_TRUE(status.reverse);
+  EXPECT_EQ(status.fg, e2e::kDefaultColour);
+  EXPECT_EQ(pty.At(21 + 15, 2).bold, true);  // 0x0F: bright
+}
+
+TEST(Terminal, EscapeBytesInATextShowAsGlyphs) {
+  char path[] = "/tmp/e2e_textXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string text = "A\x1b[31mROT\x1b[0m\x1b]0;Titel\x07\x1b[2J\x9b" "5n\r\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  Pty pty;
+  StartProbe(pty, {"--file", path});
+  unlink(path);
+  std::string row = pty.Row(2);
+  EXPECT_EQ(row.rfind("A\u2190[31mROT\u2190[0m\u2190]0;Titel\u2022\u2190[2J\u00A25n\u266A", 0), 0u) << row;
+  for (int c = 1; c <= 20; ++c) EXPECT_EQ(pty.At(c, 2).fg, 15) << c;  // the text's own colours
+  EXPECT_NE(pty.Row(1).find("bereit"), std::string::npos);            // nothing was erased
+}
+
+TEST(Terminal, OneChangeWritesLittleAndAScrollAboutOneRow) {
+  Pty pty;
+  StartProbe(pty);
+  pty.WaitQuiet();
+  size_t full = pty.Output().size();
+  pty.ClearOutput();
+  pty.Send("a");
+  ASSERT_EQ(Event(pty, 1), "K 61 1E");
+  pty.WaitQuiet();
+  size_t echo = pty.Output().size();
+  pty.ClearOutput();
+  pty.Send("\x13");  // rows 2-24 up one row, a new row 24
+  ASSERT_TRUE(pty.WaitForText("neue Zeile 1"));
+  pty.WaitQuiet();
+  size_t scroll = pty.Output().size();
+  std::printf("bytes: full screen %zu, one echo line %zu, scroll %zu\n", full, echo, scroll);
+  EXPECT_LT(echo, 60u);
+  EXPECT_LT(scroll, full / 4) << "full " << full;
+  EXPECT_LT(scroll, 200u);
+  EXPECT_EQ(pty.Row(1).rfind("bereit", 0), 0u);                          // row 1 stays
+  EXPECT_EQ(pty.Row(2).rfind(Utf8(cp437::kGlyph[0x10]), 0), 0u);       // glyph row 2 moved up
+}
+
+// ---- Cursor, bell, screen size -----------------------------------------------------------
+
+TEST(Terminal, CursorShapesAndPosition) {
+  struct Case {
+    const char* shape;
+    bool visible;
+    int vterm_shape;
+  } cases[] = {{"block", true, 1}, {"underline", true, 2}, {"hidden", false, 0}};
+  for (const Case& c : cases) {
+    Pty pty;
+    StartProbe(pty, {"--cursor", c.shape, "--at", "5", "3"});
+    pty.WaitQuiet();
+    EXPECT_EQ(pty.CursorVisible(), c.visible) << c.shape;
+    if (!c.visible) continue;
+    EXPECT_EQ(pty.CursorShape(), c.vterm_shape) << c.shape;
+    EXPECT_EQ(pty.CursorCol(), 5) << c.shape;
+    EXPECT_EQ(pty.CursorRow(), 3) << c.shape;
+  }
+}
+
+TEST(Terminal, Bell) {
+  Pty pty;
+  StartProbe(pty);
+  pty.Send("\x07");
+  ASSERT_EQ(Event(pty, 1), "K 07 22");
+  EXPECT_EQ(pty.Bells(), 1);
+}
+
+TEST(Terminal, ResizeRepaintsAndATooSmallTerminalShowsTheNotice) {
+  Pty pty;
+  StartProbe(pty);
+  pty.Resize(30, 100);
+  ASSERT_TRUE(pty.WaitForText("bereit"));
+  pty.WaitQuiet();
+  EXPECT_EQ(pty.At(1 + 0x41 % 16, 2 + 0x41 / 16).ch, U'A');  // the grid at the top left
+  EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
+
+  pty.Resize(20, 60);
+  ASSERT_TRUE(pty.WaitForText("80x25")) << pty.Screen();
+  EXPECT_EQ(pty.Screen().find("bereit"), std::string::npos);
+  pty.Send("a");  // typed blind: dropped
+
+  pty.Resize(25, 80);
+  ASSERT_TRUE(pty.WaitForText("bereit")) << pty.Screen();
+  pty.WaitQuiet();
+  EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
+  EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos);
+  pty.Send("b");
+  EXPECT_EQ(Event(pty, 1), "K 62 30");
+}
+
+TEST(Terminal, TooSmallAtStartWaitsForAResizeOrEsc) {
+  {
+    Pty pty(20, 70);
+    ASSERT_TRUE(pty.Start({E2E_PROBE}));
+    ASSERT_TRUE(pty.WaitForText("(Esc: Ende)")) << pty.Screen();
+    pty.Resize(25, 80);
+    ASSERT_TRUE(pty.WaitForText("bereit mode=3")) << pty.Screen();
+  }
+  Pty pty(24, 80);
+  ASSERT_TRUE(pty.Start({E2E_PROBE}));
+  ASSERT_TRUE(pty.WaitForText("80x25")) << pty.Screen();
+  pty.Send("\x1b");
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  ExpectNormalMode(pty);
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+TEST(Terminal, EachKeyOfTheTableArrivesAsItsBiosKey) {
+  struct Key {
+    const char* name;
+    std::string_view bytes;
+    const char* echo;
+  } keys[] = {
+      {"F1", "\x1bOP", "K 00 3B"},          {"F2", "\x1bOQ", "K 00 3C"},
+      {"F3", "\x1bOR", "K 00 3D"},          {"F4", "\x1bOS", "K 00 3E"},
+      {"F5", "\x1b[15~", "K 00 3F"},        {"F6", "\x1b[17~", "K 00 40"},
+      {"Shift-F1", "\x1b[1;2P", "K 00 54"}, {"Ctrl-F1", "\x1b[1;5P", "K 00 5E"},
+      {"Alt-F1", "\x1b[1;3P", "K 00 68"},   {"Shift-Tab", "\x1b[Z", "K 00 0F"},
+      {"Alt-X", "\x1bx", "K 00 2D"},        {"Backspace", "\x7f", "K 08 0E"},
+      {"Ctrl-Backspace", "\x08", "K 7F 0E"}, {"Ctrl-Y", "\x19", "K 19 15"},
+      {"Ins", "\x1b[2~", "K 00 52"},        {"Del", "\x1b[3~", "K 00 53"},
+      {"PgUp", "\x1b[5~", "K 00 49"},       {"PgDn", "\x1b[6~", "K 00 51"},
+      {"Home", "\x1bOH", "K 00 47"},        {"Home (tmux)", "\x1b[1~", "K 00 47"},
+      {"End", "\x1bOF", "K 00 4F"},         {"End (tmux)", "\x1b[4~", "K 00 4F"},
+      {"Up", "\x1bOA", "K 00 48"},          {"Down", "\x1bOB", "K 00 50"},
+      {"Left", "\x1bOD", "K 00 4B"},        {"Right", "\x1bOC", "K 00 4D"},
+      {"F1 (linux)", "\x1b[[A", "K 00 3B"}, {"Enter", "\r", "K 0D 1C"},
+      {"Tab", "\t", "K 09 0F"},             {"Esc", "\x1b", "K 1B 01"},
+      {"ä", "\xc3\xa4", "K 84 00"},         {"Ä", "\xc3\x84", "K 8E 00"},
+      {"ö", "\xc3\xb6", "K 94 00"},         {"ü", "\xc3\xbc", "K 81 00"},
+      {"ß", "\xc3\x9f", "K E1 00"},         {"€ (dropped), then x", "\xe2\x82\xac" "x", "K 78 2D"},
+  };
+  Pty pty;
+  StartProbe(pty);
+  int n = 0;
+  for (const Key& k : keys) {
+    pty.Send(k.bytes);
+    EXPECT_EQ(Event(pty, ++n), k.echo) << k.name;
+  }
+  // A sequence split over two writes is still one key; Esc alone answers quickly.
+  pty.Send("\x1bO");
+  pty.Pump(8);
+  pty.Send("P");
+  EXPECT_EQ(Event(pty, ++n), "K 00 3B");
+  pty.Send("\x1b");
+  pty.Pump(60);
+  EXPECT_EQ(Event(pty, ++n), "K 1B 01");
+}
+
+// ---- Mouse -------------------------------------------------------------------------------
+
+TEST(Terminal, MouseReportsArriveInTheDriversTerms) {
+  Pty pty(30, 100);
+  StartProbe(pty);
+  pty.WaitQuiet();
+  EXPECT_EQ(pty.MouseMode(), 2);  // button-event tracking: drags are reported
+  struct Step {
+    std::string bytes;
+    const char* echo;  // condition, buttons, x, y, Alt
+  } steps[] = {
+      {e2e::SgrMouse(0, 10, 5, false), "M 2 1 72 32 0"},
+      {e2e::SgrMouse(32, 12, 5, false), "M 1 1 88 32 0"},
+      {e2e::SgrMouse(0, 20, 5, true), "M 4 0 152 32 0"},
+      {e2e::SgrMouse(8, 30, 8, false), "M 2 1 232 56 1"},      // with Alt
+      {e2e::SgrMouse(8, 30, 8, true), "M 4 0 232 56 1"},
+      {e2e::SgrMouse(0, 40, 3, true), "M 4 0 312 16 0"},       // a release without a press
+      {e2e::SgrMouse(0, 1, 1, false), "M 2 1 0 0 0"},
+      {e2e::SgrMouse(32, 95, 28, false), "M 1 1 632 192 0"},   // dragged off the grid: its edge
+      {e2e::SgrMouse(0, 95, 28, true), "M 4 0 632 192 0"},
+      {e2e::SgrMouse(2, 80, 25, false) + e2e::SgrMouse(2, 80, 25, true), "M 8 2 632 192 0"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    pty.Send(s.bytes);
+    EXPECT_EQ(Event(pty, ++n), s.echo) << s.bytes.substr(1);
+  }
+  EXPECT_EQ(Event(pty, ++n), "M 16 0 632 192 0");
+  // A press outside the grid and its release are dropped.
+  pty.Send(e2e::SgrMouse(0, 90, 5, false) + e2e::SgrMouse(0, 90, 5, true) + "z");
+  EXPECT_EQ(Event(pty, ++n), "K 7A 2C");
+}
+
+// ---- Ending ------------------------------------------------------------------------------
+
+TEST(Terminal, TerminateRestoresTheTerminalAndKeepsRowsInTheirColours) {
+  Pty pty;
+  StartProbe(pty, {"--keep", "2", "--exit", "7", "--message", "Ende \x84\x1b"});
+  pty.Send("\x11");
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 7);
+  ExpectNormalMode(pty);
+  std::string screen = pty.Screen();
+  size_t at = screen.find("bereit mode=3");
+  ASSERT_NE(at, std::string::npos) << screen;
+  int row = 1 + static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<long>(at), '\n'));
+  EXPECT_EQ(pty.At(1, row).bg, kAnsi[7]);  // 0x70 as it was
+  EXPECT_EQ(pty.At(1, row).fg, kAnsi[0]);
+  EXPECT_EQ(pty.Row(row + 1).rfind(" \u263A\u263B", 0), 0u) << pty.Row(row + 1);
+  EXPECT_EQ(pty.Row(row + 2).rfind("Ende \u00E4\u2190", 0), 0u) << screen;
+}
+
+TEST(Terminal, SignalsEndWithTheTerminalRestored) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    Pty pty;
+    StartProbe(pty, {"--keep", "1"});
+    pty.Signal(sig);
+    auto status = pty.WaitExit();
+    ASSERT_TRUE(status) << sig;
+    EXPECT_TRUE(status->exited) << sig;
+    EXPECT_EQ(status->code, 128 + sig);
+    ExpectNormalMode(pty);
+    EXPECT_TRUE(pty.WaitForText("bereit")) << pty.Screen();  // the kept row
+  }
+}
+
+TEST(Terminal, ClosedTerminalEndsTheProgram) {
+  for (bool ignore_hup : {false, true}) {
+    Pty pty;
+    StartProbe(pty, ignore_hup ? std::vector<std::string>{"--ignore-hup"} : std::vector<std::string>{});
+    pty.HangUp();
+    auto status = pty.WaitExit(1000);
+    ASSERT_TRUE(status) << "still running; ignoring SIGHUP: " << ignore_hup;
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 129);
+  }
+}
+
+TEST(Terminal, CrashRestoresTheTerminalAndStillCrashes) {
+  Pty pty;
+  StartProbe(pty, {"--crash"});
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_FALSE(status->exited);
+  EXPECT_EQ(status->signal, SIGSEGV);
+  ExpectNormalMode(pty);
+}
+
+TEST(Terminal, FatalStartUpErrorLeavesTheScreenAlone) {
+  Pty pty;
+  ASSERT_TRUE(pty.Start({E2E_PROBE, "--fatal"}));
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 255);
+  EXPECT_EQ(pty.Output(), "CRC-Fehler\r\n");
+}
+
+TEST(Terminal, NotATerminalIsNeverSetUp) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    execl(E2E_PROBE, E2E_PROBE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(got, "nicht interaktiv mode=3 taste=0\n");
+}
+
+}  // namespace
