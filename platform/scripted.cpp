@@ -60,7 +60,13 @@ class ScriptedBackend final : public Backend {
       return;
     }
     if (front.is_key) return;
-    Item m = front;
+    DeliverMouse();
+  }
+
+  // Hands the mouse report at the front of the queue to the handler, as the driver would at
+  // interrupt time.
+  void DeliverMouse() {
+    Item m = queue.front();
     queue.pop_front();
     alt = m.alt;
     if (handler && (handler_mask & m.condition))
@@ -81,9 +87,12 @@ class ScriptedBackend final : public Backend {
   }
 
   uint32_t NowMs() override { return now; }
+  // The driver's reports that fall due during a sleep reach the handler then, as interrupts
+  // would during a busy-wait delay.
   void SleepMs(uint32_t ms) override {
     ++flushes;
     now += ms;
+    while (!queue.empty() && !queue.front().is_key && Due(queue.front())) DeliverMouse();
   }
   void Bell() override { ++bells; }
 

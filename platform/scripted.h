@@ -1,6 +1,7 @@
 // The scripted backend for tests: keys and mouse reports come from a queue, time is a
-// virtual clock that SleepMs advances without sleeping, the cell buffer is read back as
-// text, and a program that waits when the script has run out ends with ScriptEnded.
+// virtual clock that SleepMs advances without sleeping (mouse reports that fall due during a
+// sleep are delivered then, as at interrupt time), the cell buffer is read back as text, and
+// a program that waits when the script has run out ends with ScriptEnded.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,0 +1,75 @@
+// Auto-scroll. The pause is taken only when no input waits, so a key is answered after at most
+// one pause; mouse presses change the speed, the release on "ESC-zurück" ends the run.
+#include "core/auto_scroll.h"
+
+#include "core/colour_schemes.h"
+#include "core/page_renderer.h"
+#include "core/startup.h"
+#include "core/viewer_run.h"
+#include "dialogs/hint_line.h"
+#include "platform/cp437.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
+#include "search/folding.h"
+
+uint16_t ScrollDelay = 300;
+
+namespace {
+
+constexpr uint16_t kDelayStep = 10;
+constexpr uint16_t kLongestDelay = 1000;
+constexpr int kDelayColumn = 57;
+
+void Faster() {
+  if (ScrollDelay > 1) ScrollDelay -= kDelayStep;
+}
+
+void Slower() {
+  if (ScrollDelay < kLongestDelay) ScrollDelay += kDelayStep;
+}
+
+// Handles one event; true when it ends the run.
+bool HandleEvent(EventCode event) {
+  switch (event) {
+    case '+':
+      Faster();
+      return false;
+    case '-':
+      Slower();
+      return false;
+    case kKeySpace:
+    case kKeyEsc:
+      return true;
+    case evMouseDown:
+      if (MouseRow == kScreenRows && MouseCol >= 1 && MouseCol <= 13) Faster();
+      if (MouseRow == kScreenRows && MouseCol >= 15 && MouseCol <= 27) Slower();
+      return false;
+    case evMouseClick:
+      return MouseRow == kScreenRows && MouseCol >= 29 && MouseCol <= 38;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void AutoScroll(ViewPosition& view) {
+  ShowHintLine("{\"+\"}-schneller {\"-\"}-langsamer {ESC}-zurück   Verzögerung: "_cp, '{', '}', BarAttr,
+               AccentAttr);
+  bool done = false;
+  while (!done) {
+    WriteAt(kDelayColumn, kScreenRows, AccentAttr, RepeatChar(7, ' '));
+    WriteAt(kDelayColumn, kScreenRows, AccentAttr, NumberToText(ScrollDelay));
+    if (view.BottomLine >= HeaderImage.LineCount) {
+      view.TopLine = 1;
+      ShowPage(view, 1);
+    }
+    LineDown(view);
+    DrawLineIndicator(view.TopLine);
+    if (!KeyWaiting()) Delay(ScrollDelay);
+    if (KeyWaiting() || MouseHeld || MouseReleased) done = HandleEvent(ReadEvent());
+  }
+  ShowHintLine(MainHintText, '{', '}', BarAttr, AccentAttr);
+}
+
+void ResetAutoScroll() { ScrollDelay = 300; }

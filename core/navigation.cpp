@@ -1,0 +1,93 @@
+// Navigation. Line arithmetic is done in 64 bits: a damaged or hostile header can hold any
+// LineCount, and no step may overflow.
+#include "core/navigation.h"
+
+#include <algorithm>
+
+#include "core/page_renderer.h"
+#include "core/startup.h"
+#include "document/record_reader.h"
+#include "screen/screen_cells.h"
+
+namespace {
+
+constexpr int kPageStep = kPageRows - 1;  // 22: one line of the old page stays in view
+
+int64_t LineCount() { return HeaderImage.LineCount; }
+
+void DrawLine(int row, int32_t n) {
+  if (n >= 1 && n <= LineCount())
+    DrawTextLine(row, ReadLine(n));
+  else
+    DrawTextLine(row, {});
+}
+
+}  // namespace
+
+void ShowPage(ViewPosition& view, int64_t first) {
+  if (first < 1) first = 1;
+  if (first > LineCount() - kPageStep && LineCount() > kPageStep) first = LineCount() - kPageStep;
+  first = std::min<int64_t>(first, INT32_MAX - kPageStep);
+  DrawRows(static_cast<int32_t>(first));
+  view.TopLine = static_cast<int32_t>(first);
+  view.BottomLine = static_cast<int32_t>(first + kPageStep);
+}
+
+void LineDown(ViewPosition& view) {
+  if (view.BottomLine >= LineCount()) return;
+  ScrollAreaUp(1, kFirstTextRow, kScreenCols, kLastTextRow);
+  ++view.TopLine;
+  ++view.BottomLine;
+  DrawLine(kLastTextRow, view.BottomLine);
+}
+
+void LineUp(ViewPosition& view) {
+  if (view.TopLine <= 1) return;
+  ScrollAreaDown(1, kFirstTextRow, kScreenCols, kLastTextRow);
+  --view.TopLine;
+  --view.BottomLine;
+  DrawLine(kFirstTextRow, view.TopLine);
+}
+
+void NextPageStart(ViewPosition& view) {
+  const int32_t pages = HeaderImage.PageCount;
+  if (pages <= 0) return;
+  int32_t lo = 0, hi = pages;
+  FindPageBracket(view.TopLine, lo, hi);
+  ShowPage(view, PageStart(hi));
+}
+
+void PrevPageStart(ViewPosition& view) {
+  const int32_t pages = HeaderImage.PageCount;
+  if (pages <= 0) return;
+  int32_t lo = 0, hi = pages;
+  const int32_t line = view.TopLine - 1;
+  FindPageBracket(line, lo, hi);
+  // The search never tests the last page itself: a line on it belongs to that page, not to
+  // the one before.
+  if (hi == pages && PageStart(pages) <= line) lo = pages;
+  ShowPage(view, PageStart(lo));
+}
+
+void PageUp(ViewPosition& view) { ShowPage(view, int64_t{view.TopLine} - kPageStep); }
+
+void PageDown(ViewPosition& view) {
+  if (view.TopLine < LineCount() - 19) ShowPage(view, int64_t{view.TopLine} + kPageStep);
+}
+
+void GoToStart(ViewPosition& view) {
+  LeftColumn = 1;
+  ShowPage(view, 1);
+}
+
+void GoToEnd(ViewPosition& view) { ShowPage(view, LineCount() - (kPageStep - 1)); }
+
+void ShiftLeft(ViewPosition& view) {
+  LeftColumn = LeftColumn < 11 ? 1 : static_cast<uint8_t>(LeftColumn - 10);
+  ShowPage(view, view.TopLine);
+}
+
+void ShiftRight(ViewPosition& view) {
+  if (LeftColumn < 70) LeftColumn = static_cast<uint8_t>(LeftColumn + 10);
+  ShowPage(view, view.TopLine);
+}

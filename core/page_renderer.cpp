@@ -1,0 +1,116 @@
+// The page renderer. Nothing is cached between calls: every redraw decodes and interprets the
+// line again, so a colour change or a new search needs no invalidation.
+#include "core/page_renderer.h"
+
+#include <array>
+
+#include "core/colour_schemes.h"
+#include "core/startup.h"
+#include "document/doc_format.h"
+#include "document/record_reader.h"
+#include "platform/cp437.h"
+#include "screen/screen_cells.h"
+#include "search/folding.h"
+
+uint8_t LeftColumn = 1;
+ShortString HighlightTerms[kMaxHighlightTerms];
+uint8_t HighlightTermCount = 0;
+
+namespace {
+
+constexpr uint8_t kDividerDot = 0xFA;
+constexpr int kDividerLabelColumn = 63;
+constexpr std::string_view kDividerOpen = "[Seite : ";
+// The label is cut so that the divider ends by column 80 (8 bytes); longer labels would run
+// onto the next row.
+constexpr size_t kMaxLabelLength = kScreenCols - kDividerLabelColumn + 1 - kDividerOpen.size() - 1;
+
+uint8_t HexValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+uint8_t PageAttr() { return PlainTextMode ? WhiteOnBlack : MakeAttr(TextForeground, TextBackground); }
+
+void DrawDivider(int row, std::string_view text) {
+  const uint8_t attr = PageAttr();
+  WriteAt(1, row, attr, RepeatChar(kScreenCols, kDividerDot));
+  ShortString label(kDividerOpen);
+  label.append(text.substr(1, kMaxLabelLength));
+  label.push_back(']');
+  WriteAt(kDividerLabelColumn, row, attr, label);
+}
+
+}  // namespace
+
+uint8_t HitAttr() { return MakeAttr(AccentAttr, BarAttr); }
+
+void DrawTextLine(int row, std::string_view text) {
+  if (!text.empty() && static_cast<uint8_t>(text[0]) == kFormFeed) {
+    DrawDivider(row, text);
+    return;
+  }
+  std::array<ScreenCell, kScreenCols> cells;
+  char folded[kScreenCols];
+  uint8_t foreground = TextForeground;
+  uint8_t background = TextBackground;
+  int shown = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsColourCode(text, i)) {
+      // Takes effect from the next position on, also before LeftColumn.
+      foreground = HexValue(static_cast<uint8_t>(text[i + 1]));
+      background = HexValue(static_cast<uint8_t>(text[i + 2]));
+      i += 2;
+      continue;
+    }
+    if (i + 1 < LeftColumn) continue;
+    if (shown == kScreenCols) break;
+    const uint8_t c = static_cast<uint8_t>(text[i]);
+    cells[shown] = {c, PlainTextMode ? WhiteOnBlack : MakeAttr(foreground, background)};
+    folded[shown] = static_cast<char>(UpCaseChar(c));
+    ++shown;
+  }
+  const ScreenCell blank = {' ', PageAttr()};
+  for (int k = shown; k < kScreenCols; ++k) cells[k] = blank;
+  PutCells(1, row, kScreenCols, row, cells);
+
+  const std::string_view visible(folded, shown);
+  const uint8_t hit = HitAttr();
+  const int terms = HighlightTermCount < kMaxHighlightTerms ? HighlightTermCount : kMaxHighlightTerms;
+  for (int k = 0; k < terms; ++k) {
+    const ShortString& term = HighlightTerms[k];
+    ptrdiff_t p = FindBytes(visible, term);
+    if (p >= 0) PaintAttr(static_cast<int>(p) + 1, row, static_cast<int>(p + term.size()), row, hit);
+  }
+}
+
+void DrawRows(int32_t first) {
+  const int64_t line_count = HeaderImage.LineCount;
+  for (int row = kFirstTextRow; row <= kLastTextRow; ++row) {
+    const int64_t n = int64_t{first} + row - kFirstTextRow;
+    if (n >= 1 && n <= line_count)
+      DrawTextLine(row, ReadLine(static_cast<int32_t>(n)));
+    else
+      DrawTextLine(row, {});
+  }
+}
+
+void DrawTitleRow() {
+  WriteAt(1, 1, AccentAttr, RepeatChar(kScreenCols, ' '));
+  WriteCentered(1, AccentAttr, UnscrambleText(HeaderImage.Title.Stored()));
+}
+
+void DrawLineIndicator(int32_t line) {
+  constexpr int kColumn = 65;
+  WriteAt(kColumn, kScreenRows, BarAttr, RepeatChar(kScreenCols - kColumn + 1, ' '));
+  ShortString text("Zeile : "_cp);
+  text.append(NumberToText(line));
+  WriteAt(kColumn, kScreenRows, AccentAttr, text);
+}
+
+void ResetPageRenderer() {
+  LeftColumn = 1;
+  for (ShortString& term : HighlightTerms) term = {};
+  HighlightTermCount = 0;
+}

@@ -1,0 +1,98 @@
+// A fresh scripted screen with the start-ups of a real run, documents of numbered lines, and
+// reading back which line each text row shows.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/auto_scroll.h"
+#include "core/colour_schemes.h"
+#include "core/navigation.h"
+#include "core/page_renderer.h"
+#include "core/startup.h"
+#include "core/viewer_run.h"
+#include "mouse/mouse_driver.h"
+#include "platform/platform.h"
+#include "platform/scripted.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
+#include "screen/window_stack.h"
+#include "tests/support/doc_fixture.h"
+
+namespace script = platform::script;
+
+// Lines "Zeile 1" .. "Zeile n": every row tells which line it shows.
+inline std::vector<std::string> NumberedLines(int n) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= n; ++k) lines.push_back("Zeile " + std::to_string(k));
+  return lines;
+}
+
+// The line a text row shows (0 for an empty row), read from its "Zeile n" text.
+inline int LineOnRow(int row) {
+  std::string text = script::RowText(row);
+  if (text.rfind("Zeile ", 0) != 0) return text.find_first_not_of(' ') == std::string::npos ? 0 : -1;
+  return std::stoi(text.substr(6));
+}
+
+// Rows 2..24 show lines first..first + 22, rows past line_count empty.
+inline ::testing::AssertionResult ShowsPage(int first, int line_count) {
+  for (int row = 2; row <= 24; ++row) {
+    int line = first + row - 2;
+    int expected = line <= line_count ? line : 0;
+    if (LineOnRow(row) != expected)
+      return ::testing::AssertionFailure() << "row " << row << " shows " << LineOnRow(row) << ", expected "
+                                           << expected << "\n" << script::ScreenDump();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline std::string Dumps() { return "\n" + script::ScreenDump() + script::AttrDump(); }
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override { doc_.reset(); }
+
+  // The scripted backend and every module at its start-up values, then the entry's start-ups.
+  static void Fresh(int mode = platform::kModeColourText, bool mouse = true) {
+    script::Install(mode, mouse);
+    platform::RunExitProcedures();  // left over from an earlier test's start-up
+    ResetMouseDriver();
+    ResetScreenCells();
+    ResetWindowStack();
+    ResetInputEvents();
+    ResetColourSchemes();
+    ResetPageRenderer();
+    ResetAutoScroll();
+    ResetViewerRun();
+    MouseStartUp();
+    ScreenStartUp();
+  }
+
+  void Open(const testing_support::DocSpec& spec) {
+    doc_.reset();  // its clean-up resets the document modules
+    doc_ = std::make_unique<testing_support::TestDocument>(spec);
+  }
+  void OpenLines(int n, BuildOptions options = {}) {
+    testing_support::DocSpec spec;
+    spec.lines = NumberedLines(n);
+    spec.options = options;
+    Open(spec);
+  }
+
+  // Runs the viewer over the queued events; they should end it (Esc). False when the script
+  // ran out first.
+  static bool RunToEnd() {
+    try {
+      RunViewer();
+      return true;
+    } catch (const script::ScriptEnded&) {
+      return false;
+    }
+  }
+
+  std::unique_ptr<testing_support::TestDocument> doc_;
+};
