@@ -70,10 +70,23 @@ void RunExitProcedures() {
 
 void Terminate(int code, std::string_view message) {
   CurrentBackend().Terminate(code, message);
-  std::abort();  // unreachable: no backend returns from Terminate
+  std::abort();  // a backend's Terminate never returns
 }
 
 int FileOpenRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int FileOpenRegular(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
 
 bool FileSeek(int fd, int64_t position) {
   return position >= 0 && lseek(fd, static_cast<off_t>(position), SEEK_SET) == position;

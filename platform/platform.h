@@ -132,6 +132,9 @@ void RunExitProcedures();
 // ---- Files --------------------------------------------------------------------------------
 // Thin wrappers over the system's file calls, shaped like the DOS services they replace.
 int FileOpenRead(const std::string& path);  // descriptor, or -1
+// As FileOpenRead, but only for a regular file: a FIFO, a device or a directory gives -1
+// without blocking on the open (files that other programs can put beside the viewer).
+int FileOpenRegular(const std::string& path);
 bool FileSeek(int fd, int64_t position);
 int32_t FileRead(int fd, void* buffer, int32_t count);  // bytes read, 0 at end or on error
 bool FileClose(int fd);

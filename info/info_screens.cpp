@@ -1,0 +1,91 @@
+// The opening notice, the about box, the exit question and the exit banner.
+#include "info/info_screens.h"
+
+#include "core/colour_schemes.h"
+#include "core/startup.h"
+#include "core/viewer_run.h"
+#include "dialogs/choice_bars.h"
+#include "dialogs/message_boxes.h"
+#include "document/doc_format.h"
+#include "mouse/mouse_driver.h"
+#include "platform/platform.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
+#include "screen/window_stack.h"
+
+namespace {
+
+// The about box: its title ends before the top-right corner at column 70.
+constexpr int kAboutLeft = 10, kAboutTop = 5, kAboutRight = 70, kAboutBottom = 12;
+constexpr std::string_view kAboutTitleRest = " wurde mit VELUMAR V 3.50 erstellt";
+constexpr std::string_view kAboutToolIs = "VELUMAR V 3.50 ist ";
+
+// The rows the banner box covers, kept on the terminal after the end.
+constexpr int kBannerRows = 5;
+
+}  // namespace
+
+ShortString DisplayedProgramName(size_t room) {
+  return ShortString(std::string_view(ProgramName).substr(0, room));
+}
+
+void ShowOpeningNotice() {
+  OpenWindow(18, 8, 62, 16, AccentAttr, 2);
+  for (int k = 1; k <= kNoticeLineCount; ++k)
+    WriteAt(20, 9 + k, AccentAttr, UnscrambleText(HeaderImage.NoticeLines[k - 1].Stored()));
+  ReadEvent();
+  CloseWindow();
+}
+
+void ShowAbout() {
+  // Decoration "[■]─┤ " or "┤ " before the title and " ├" after it, from column 11.
+  const size_t decoration = MouseInUse() ? 8 : 4;
+  const size_t room = (kAboutRight - 1) - (kAboutLeft + 1) + 1 - decoration - kAboutTitleRest.size();
+  ShortString title = DisplayedProgramName(room);
+  title.append(kAboutTitleRest);
+  OpenTitledWindow(kAboutLeft, kAboutTop, kAboutRight, kAboutBottom, WhiteOnMagenta, 1, title);
+
+  ShortString first(kAboutToolIs);
+  first.append(CreditLines[0]);
+  const std::string_view rows[] = {first, CreditLines[1], CreditLines[2], CreditLines[3]};
+  // Four rows in the six inside the box, one blank row above and below.
+  int y = kAboutTop + 2;
+  for (std::string_view text : rows) WriteCenteredIn(kAboutLeft, kAboutRight, y++, WhiteOnMagenta, text);
+
+  ReadEvent();
+  CloseWindow();
+}
+
+void ConfirmExit() {
+  if (QuietExitWord == DataOffset) {
+    ExitRequested = true;
+    return;
+  }
+  ShortString prompt = UnscrambleText(HeaderImage.ExitPrompt.Stored());
+  // The blanks after NEIN widen the box to 29 columns, room for the question in its frame.
+  switch (AskChoice(10, 10, 1, "JA|NEIN                     ", true, prompt)) {
+    case 1: ExitRequested = true; break;
+    case 2: ExitRequested = false; break;
+    default: break;  // cancelled: the viewer goes on
+  }
+}
+
+void ShowExitBanner() {
+  HideMousePointer();
+  MouseRemoveHandler();
+  MouseEnabled = false;
+  FillArea(1, 1, kScreenCols, kScreenRows, GrayOnBlack, ' ');
+  ShortString line1 = UnscrambleText(HeaderImage.MakerLine1.Stored());
+  if (!line1.empty()) {
+    DrawBox(1, 1, kScreenCols, kBannerRows, WhiteOnBlack, 1);
+    WriteAt(3, 2, WhiteOnBlack, UnscrambleText(HeaderImage.Title.Stored()));
+    WriteAt(3, 3, WhiteOnBlack, line1);
+    WriteAt(3, 4, WhiteOnBlack, UnscrambleText(HeaderImage.MakerLine2.Stored()));
+    GotoXY(1, kBannerRows);
+    platform::KeepRowsAfterExit(kBannerRows);
+  } else {
+    GotoXY(1, 1);
+    platform::KeepRowsAfterExit(0);
+  }
+  NormalCursor();
+}

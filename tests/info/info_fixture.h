@@ -1,0 +1,56 @@
+// A running viewer's screen (mouse in use unless asked otherwise) over a test document, and a
+// way to look at a screen while it waits for input.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/startup.h"
+#include "info/help_screen.h"
+#include "platform/cp437.h"
+#include "tests/screen/screen_fixture.h"
+#include "tests/support/doc_fixture.h"
+#include "tests/support/support.h"
+
+class InfoTest : public ScreenTest {
+ public:
+  static testing_support::DocSpec Spec() {
+    testing_support::DocSpec spec;
+    spec.lines = {"Erste Zeile", "Zweite Zeile"};
+    return spec;
+  }
+
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override { doc_.reset(); }
+
+  // A fresh screen, the viewer's start-ups done, and the document of spec opened.
+  void Fresh(const testing_support::DocSpec& spec = Spec(), bool mouse = true) {
+    doc_.reset();
+    ScreenTest::Fresh(platform::kModeColourText, mouse);
+    ResetHelpScreen();
+    StartViewer();
+    doc_ = std::make_unique<testing_support::TestDocument>(spec);
+  }
+
+  // A file beside the document (the program's directory).
+  void PutBeside(const std::string& name, const std::string& bytes) const {
+    testing_support::WriteFile(doc_->directory() + "/" + name, bytes);
+  }
+  std::string Beside(const std::string& name) const { return doc_->directory() + "/" + name; }
+
+  // Runs a screen on the queued script: true when it returned, false when it was still
+  // waiting for input when the script ran out (its windows are then still on screen).
+  template <typename Screen>
+  static bool Returns(Screen screen) {
+    try {
+      screen();
+      return true;
+    } catch (const script::ScriptEnded&) {
+      return false;
+    }
+  }
+
+  std::unique_ptr<testing_support::TestDocument> doc_;
+};
