@@ -10,8 +10,10 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"
+#include "output/keyword_list.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "search/search_command.h"
 
 bool ExitRequested = false;
 ShortString MainHintText;
@@ -85,13 +87,19 @@ void RunCommand(ViewPosition& view, Command command) {
       // Until the exit question exists (ConfirmExit), Esc ends the viewer at once.
       ExitRequested = true;
       break;
+    case Command::kSearchNew:
+      SearchCommand(view, true);
+      break;
+    case Command::kSearchNext:
+      SearchCommand(view, false);
+      break;
     case Command::kHelp:         // hook: ShowHelp
-    case Command::kSearchNew:    // hook: SearchCommand asking for a new expression
-    case Command::kSearchNext:   // hook: SearchCommand continuing with the last expression
     case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
     case Command::kAbout:        // hook: ShowAbout
       break;
-    case Command::kKeywordList:  // hook: ShowKeywordList, only when HeaderImage.KeywordListOn
+    case Command::kKeywordList:
+      if (HeaderImage.KeywordListOn) ShowKeywordList(view);
+      break;
     case Command::kNone:
       break;
   }
