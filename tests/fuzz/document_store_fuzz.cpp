@@ -1,6 +1,8 @@
 // Fuzzing the document store: documents whose header the start-up accepts, with hostile
 // contents, opened by the start-up and then read through every reader: each line (with and
-// without colour codes), each keyword, each page start and the page bracket of lines.
+// without colour codes), each keyword, each page start and the page bracket of lines. Then
+// the viewer runs on the scripted screen with the navigation keys, and, in a document short
+// enough to scan, a search and a keyword-list jump.
 //
 // Input: one mode byte, then
 //   mode 0  a valid header, the rest of the input as the body behind it;
@@ -14,13 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "core/auto_scroll.h"
+#include "core/colour_schemes.h"
+#include "core/page_renderer.h"
 #include "core/startup.h"
+#include "core/viewer_run.h"
+#include "dialogs/input_line.h"
+#include "dialogs/list_box.h"
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "generator/document_builder.h"
+#include "info/help_screen.h"
+#include "mouse/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
+#include "screen/window_stack.h"
+#include "search/search_command.h"
+#include "search/search_expression.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -100,7 +115,7 @@ void ReadEverything() {
     const ShortString line = ReadLine(n);
     sink += line.size() + PlainText(line).size();
   });
-  ForEachNumber(h.KeywordCount - 1, [&](int32_t n) {
+  ForEachNumber(static_cast<int32_t>(std::max<int64_t>(0, int64_t{h.KeywordCount} - 1)), [&](int32_t n) {
     sink += ReadKeyword(n).size();
     sink += static_cast<size_t>(KeywordLine);
   });
@@ -120,6 +135,53 @@ void ResetDocumentModules() {
   ResetStartUp();
 }
 
+void ResetViewerModules() {
+  platform::RunExitProcedures();
+  ResetMouseDriver();
+  ResetScreenCells();
+  ResetWindowStack();
+  ResetInputEvents();
+  ResetColourSchemes();
+  ResetPageRenderer();
+  ResetAutoScroll();
+  ResetViewerRun();
+  ResetSearchCommand();
+  ResetSearchExpression();
+  ResetListBox();
+  ResetInputLine();
+  ResetHelpScreen();
+}
+
+// A search scans until it finds or the text ends; past this many lines only a user's Esc
+// ends it, which a script cannot time, so longer documents get no search.
+constexpr int32_t kScannableLines = 5000;
+
+// One viewer run per group of keys, each from a fresh screen, so that a dialog that did or did
+// not open cannot shift the rest. Keys after the first `now` come due only once the program
+// waits; a last row of Esc keys ends the run whatever is open.
+void RunViewerWith(std::initializer_list<EventCode> now, std::string_view typed = {},
+                   std::initializer_list<EventCode> later = {}) {
+  namespace script = platform::script;
+  script::Install();
+  ResetViewerModules();
+  MouseStartUp();
+  ScreenStartUp();
+  for (EventCode e : now) script::KeyCode(e);
+  for (char c : typed) script::KeyCode(static_cast<uint8_t>(c));
+  uint32_t at = 1;
+  for (EventCode e : later) script::KeyCode(e, at++);
+  for (int k = 0; k < 8; ++k) script::KeyCode(kKeyEsc, 100000 + k);
+  RunViewer();
+}
+
+void RunTheViewer() {
+  RunViewerWith({EventCode{'q'}, kKeyEnd, kKeyHome, kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyTab, kKeyTab, kKeyShiftTab,
+                 kKeyDown, kKeyUp, kKeyRight, kKeyRight, kKeyLeft, kKeyEnd, kKeyUp, kKeyShiftTab, kKeyF2, kKeyF1});
+  if (HeaderImage.LineCount > kScannableLines) return;
+  RunViewerWith({EventCode{'q'}, kKeyF3}, "haus|(~garten)", {kKeyEnter, kKeyEsc, kKeyF4});
+  RunViewerWith({EventCode{'q'}, kKeyF5, EventCode{'g'}, kKeyEnd, kKeyUp, kKeyEnter});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -133,11 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::SetLargestFreeBlockForTest(INT32_MAX);
   ResetDocumentModules();
   StoredOffsets.DataOffset = kHeaderAt;
-  StoredOffsets.QuietExitWord = 0;
+  StoredOffsets.QuietExitWord = kHeaderAt;  // no exit question: Esc ends the viewer
   LoadStoredOffsets();
   OpenDocument();  // every header made here passes; a rejection escapes as a crash
   SetUpCaches();
   ReadEverything();
+  RunTheViewer();  // the script's last keys end it; running out would escape as a crash
+  ResetViewerModules();
   ResetDocumentModules();
   return 0;
 }

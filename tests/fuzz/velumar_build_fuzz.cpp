@@ -17,6 +17,7 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
+#include "search/folding.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.compress = (flags & 2) == 0;
   BuiltDocument doc{};
   try {
-    lines = ReadSourceLines(in.Rest(), encoding, "fuzz.txt", wrap);
+    lines = ReadSourceLines(std::string(in.Rest()), encoding, "fuzz.txt", wrap);
     if (flags & 4) options.keywords = FirstLineWords(lines);
     doc = BuildDocument(lines, options, fuzz_support::Stub());
   } catch (const VelumarError&) {
@@ -82,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (h.PageCount != pages) Fail("page count");
   if (h.KeywordCount != static_cast<int32_t>(options.keywords.size()) + 1) Fail("keyword count");
   for (int32_t k = 1; k < h.KeywordCount; ++k) {
-    const std::string folded = FoldText(ReadKeyword(k).view());
+    const ShortString folded = UpCaseText(ReadKeyword(k));
     if (KeywordLine < 0 || KeywordLine >= h.LineCount) Fail("a keyword's line lies outside the text");
-    if (FoldText(PlainText(lines[static_cast<size_t>(KeywordLine)]).view()).find(folded) == std::string::npos)
+    if (FindBytes(UpCaseText(PlainText(lines[static_cast<size_t>(KeywordLine)])), folded) < 0)
       Fail("a keyword's place does not hold it");
   }
   ResetDocumentModules();
