@@ -16,27 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
 #include "core/startup.h"
-#include "core/viewer_run.h"
-#include "dialogs/input_line.h"
-#include "dialogs/list_box.h"
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "generator/document_builder.h"
-#include "info/help_screen.h"
-#include "mouse/mouse_driver.h"
 #include "platform/platform.h"
-#include "platform/scripted.h"
-#include "screen/input_events.h"
-#include "screen/screen_cells.h"
-#include "screen/window_stack.h"
-#include "search/search_command.h"
-#include "search/search_expression.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/fresh_viewer.h"
 
 namespace {
 
@@ -135,23 +122,6 @@ void ResetDocumentModules() {
   ResetStartUp();
 }
 
-void ResetViewerModules() {
-  platform::RunExitProcedures();
-  ResetMouseDriver();
-  ResetScreenCells();
-  ResetWindowStack();
-  ResetInputEvents();
-  ResetColourSchemes();
-  ResetPageRenderer();
-  ResetAutoScroll();
-  ResetViewerRun();
-  ResetSearchCommand();
-  ResetSearchExpression();
-  ResetListBox();
-  ResetInputLine();
-  ResetHelpScreen();
-}
-
 // A search scans until it finds or the text ends; past this many lines only a user's Esc
 // ends it, which a script cannot time, so longer documents get no search.
 constexpr int32_t kScannableLines = 5000;
@@ -162,10 +132,7 @@ constexpr int32_t kScannableLines = 5000;
 void RunViewerWith(std::initializer_list<EventCode> now, std::string_view typed = {},
                    std::initializer_list<EventCode> later = {}) {
   namespace script = platform::script;
-  script::Install();
-  ResetViewerModules();
-  MouseStartUp();
-  ScreenStartUp();
+  testing_support::FreshViewer();
   for (EventCode e : now) script::KeyCode(e);
   for (char c : typed) script::KeyCode(static_cast<uint8_t>(c));
   uint32_t at = 1;
@@ -201,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetUpCaches();
   ReadEverything();
   RunTheViewer();  // the script's last keys end it; running out would escape as a crash
-  ResetViewerModules();
+  testing_support::ResetViewerModules();
   ResetDocumentModules();
   return 0;
 }

@@ -10,23 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
-#include "dialogs/input_line.h"
-#include "dialogs/list_box.h"
-#include "info/help_screen.h"
-#include "mouse/mouse_driver.h"
-#include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
-#include "screen/screen_cells.h"
-#include "screen/window_stack.h"
-#include "search/search_command.h"
-#include "search/search_expression.h"
 #include "tests/hardening/bounded_run.h"
+#include "tests/support/fresh_viewer.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {
@@ -101,28 +90,8 @@ void QueueGroup(Group g) {
   for (int k = 0; k < 8; ++k) script::KeyCode(kKeyEsc, 30000 + k);
 }
 
-void FreshViewer() {
-  script::Install();
-  platform::RunExitProcedures();
-  ResetMouseDriver();
-  ResetScreenCells();
-  ResetWindowStack();
-  ResetInputEvents();
-  ResetColourSchemes();
-  ResetPageRenderer();
-  ResetAutoScroll();
-  ResetViewerRun();
-  ResetSearchCommand();
-  ResetSearchExpression();
-  ResetListBox();
-  ResetInputLine();
-  ResetHelpScreen();
-  MouseStartUp();
-  ScreenStartUp();
-}
-
 std::string RunGroup(const BuiltDocument& doc, Group g) {
-  FreshViewer();
+  testing_support::FreshViewer();
   TestDocument opened(doc, testing_support::Open::kYes);
   QueueGroup(g);
   RunViewer();
