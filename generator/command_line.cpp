@@ -99,9 +99,17 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
   std::signal(SIGINT, RemoveTempAndExit);
   std::signal(SIGTERM, RemoveTempAndExit);
   std::signal(SIGHUP, RemoveTempAndExit);
+  // The signals wait while the file is made and named for the handler: one landing in
+  // between would leave it behind.
+  sigset_t stop_signals, previous;
+  sigemptyset(&stop_signals);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop_signals, sig);
+  sigprocmask(SIG_BLOCK, &stop_signals, &previous);
   int fd = mkstemp(temp.data());
-  if (fd < 0) throw VelumarError(path + ": cannot create: " + std::strerror(errno));
-  std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
+  const int create_error = errno;
+  if (fd >= 0) std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (fd < 0) throw VelumarError(path + ": cannot create: " + std::strerror(create_error));
   auto fail = [&](const char* what) {
     int error = errno;
     close(fd);
