@@ -271,7 +271,9 @@ class TerminalBackend final : public Backend {
       return;
     }
     Flush();
-    WaitForInput(kIdleMs);
+    // Keys already queued are input enough: waiting here would cost every key of a long
+    // paste the full idle time once the queue is past kMaxQueuedKeys.
+    WaitForInput(keys_.empty() ? kIdleMs : 0);
   }
 
   bool MouseReset() override {
