@@ -135,9 +135,9 @@ void RunViewerWith(std::initializer_list<EventCode> now, std::string_view typed 
   testing_support::FreshViewer();
   for (EventCode e : now) script::KeyCode(e);
   for (char c : typed) script::KeyCode(static_cast<uint8_t>(c));
-  uint32_t at = 1;
+  uint32_t at = 1;  // script time passes a millisecond per idle call
   for (EventCode e : later) script::KeyCode(e, at++);
-  for (int k = 0; k < 8; ++k) script::KeyCode(kKeyEsc, 100000 + k);
+  for (int k = 0; k < 8; ++k) script::KeyCode(kKeyEsc, at++);
   RunViewer();
 }
 
