@@ -1,19 +1,23 @@
 // The terminal backend.
 //
-// Output goes through ncursesw: each flush hands the rows of the cell buffer that changed
-// since the last one to curses, whose update writes the difference to the terminal
-// (scrolling a row block with the terminal's own scroll where that is cheaper). Input is
-// read raw and decoded by platform/key_decoder, so keys and mouse reports come from one
-// decoder; curses never reads. Signal handlers only set a flag and write to a pipe; every
-// wait point notices it and ends the program through Terminate, which restores the
-// terminal. Crash signals restore it from a string built at set-up, then crash as before.
+// The terminal is driven directly: raw mode through termios, the screen through
+// platform/screen_output, which sends only what changed since the last flush (a row block
+// that moved is scrolled by the terminal), and input read raw and decoded by
+// platform/key_decoder, so keys and mouse reports come from one decoder. ncurses gives its
+// terminfo database: what this terminal can do, its strings for the alternate screen, the
+// keypad and the cursor, and its key sequences. (Its own screen update was measured to send
+// more than twice the bytes per scrolled line: it resets all attributes after every update
+// and sets and clears the scroll region for each scroll.)
+//
+// Signal handlers only set a flag and write to a pipe; every wait point notices it and ends
+// the program through Terminate, which restores the terminal. Crash signals restore it from
+// a string built at set-up, then crash as before.
 //
 // This is the only file that includes the curses headers (their macros clash with names
 // used elsewhere).
 #include "platform/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,7 +25,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,18 +34,23 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
+#include "platform/screen_output.h"
 
-#define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
-#undef buttons  // a terminfo capability macro; the name is a field of DriverReport
+// Capability macros of term.h that are names of fields here.
+#undef buttons
+#undef erase_chars
 
 namespace platform {
 namespace {
 
-constexpr int kIdleMs = 5;           // the longest an idle call waits for input
-constexpr int kPollIntervalMs = 2;   // KeyPressed looks at the terminal at most this often
-constexpr int kEscapeDelayMs = 25;   // a lone ESC after this long is the Esc key
+using output::CursorShape;
+using output::Depth;
+
+constexpr int kIdleMs = 10;             // the longest an idle call waits for input
+constexpr int kPollIntervalMs = 2;      // KeyPressed looks at the terminal at most this often
+constexpr int kEscapeDelayMs = 25;      // a lone ESC after this long is the Esc key
 constexpr size_t kMaxQueuedKeys = 256;  // beyond this, input stays in the terminal
 constexpr int kInputClosedCode = 128 + SIGHUP;
 
@@ -50,17 +58,18 @@ constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
 constexpr char kAltSendsEscOn[] = "\x1b[?1036h";
 constexpr char kAltSendsEscOff[] = "\x1b[?1036l";
-
-// DOS colour numbers -> ANSI/curses colour numbers (and back: the table is its own inverse).
-constexpr int kDosToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr char kNotice[] = "Bitte das Fenster auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
+constexpr char kNoticeEsc[] = " (Esc: Ende)";
 
 // ---- Signals -----------------------------------------------------------------------------
 // Shared with the handlers, so plain globals of async-signal-safe types.
 
-volatile sig_atomic_t g_signal = 0;   // the first terminating signal
+volatile sig_atomic_t g_signal = 0;  // the first terminating signal
 volatile sig_atomic_t g_resized = 0;
-int g_wake[2] = {-1, -1};             // self-pipe: the handlers wake the wait points
-char g_reset[512];                    // restores the terminal without curses
+volatile sig_atomic_t g_suspend = 0;    // SIGTSTP: give the terminal back, then stop
+volatile sig_atomic_t g_continued = 0;  // SIGCONT: take the terminal again
+int g_wake[2] = {-1, -1};               // self-pipe: the handlers wake the wait points
+char g_reset[512];                      // restores the terminal without any library
 volatile sig_atomic_t g_reset_len = 0;
 termios g_saved_tty;
 volatile sig_atomic_t g_have_saved_tty = 0;
@@ -82,6 +91,8 @@ void WriteRaw(const char* p, size_t n) {
     }
   }
 }
+
+void WriteOut(std::string_view s) { WriteRaw(s.data(), s.size()); }
 
 void EmergencyRestore() {
   int saved = errno;
@@ -111,6 +122,16 @@ void OnResize(int) {
   Wake();
 }
 
+void OnSuspend(int) {
+  g_suspend = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  g_continued = 1;
+  Wake();
+}
+
 void OnCrash(int sig) {
   EmergencyRestore();
   for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
@@ -118,22 +139,28 @@ void OnCrash(int sig) {
   raise(sig);  // delivered with the earlier action once this handler returns
 }
 
-void InstallSignalHandlers() {
+void Handle(int sig, void (*handler)(int), struct sigaction* before = nullptr) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no SA_RESTART: a blocked wait must return at once
-  for (int sig : kTerminatingSignals) {
-    struct sigaction before {};
-    sigaction(sig, nullptr, &before);
-    if (before.sa_handler == SIG_IGN) continue;  // nohup and background jobs stay as asked
-    sa.sa_handler = OnTerminatingSignal;
-    sigaction(sig, &sa, nullptr);
-  }
-  sa.sa_handler = OnResize;
-  sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = OnCrash;
+  sa.sa_handler = handler;
+  sigaction(sig, &sa, before);
+}
+
+bool Ignored(int sig) {
+  struct sigaction now {};
+  sigaction(sig, nullptr, &now);
+  return now.sa_handler == SIG_IGN;
+}
+
+void InstallSignalHandlers() {
+  for (int sig : kTerminatingSignals)
+    if (!Ignored(sig)) Handle(sig, OnTerminatingSignal);  // nohup and background jobs stay
+  if (!Ignored(SIGTSTP)) Handle(SIGTSTP, OnSuspend);
+  Handle(SIGCONT, OnContinue);
+  Handle(SIGWINCH, OnResize);
   for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
-    sigaction(kCrashSignals[i], &sa, &g_crash_before[i]);
+    Handle(kCrashSignals[i], OnCrash, &g_crash_before[i]);
 }
 
 uint64_t MonoMs() {
@@ -142,62 +169,19 @@ uint64_t MonoMs() {
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
 }
 
-void WriteOut(std::string_view s) { WriteRaw(s.data(), s.size()); }
+// ---- Terminfo ----------------------------------------------------------------------------
 
-const char* Capability(const char* name) {
+std::string Capability(const char* name) {
   const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : std::string(s);
 }
 
-// ---- How an attribute byte looks on this terminal ------------------------------------------
-
-enum class Depth { kMono, kEight, kSixteen };
-
-struct Style {
-  int fg = -1, bg = -1;  // ANSI colour numbers; -1 on a monochrome screen
-  bool bold = false, blink = false, reverse = false, underline = false;
-  bool blank = false;  // the character cannot be seen: show a space
-};
-
-Style StyleOf(uint8_t attr, Depth depth) {
-  Style s;
-  int fg = attr & 15, bg = attr >> 4;
-  switch (depth) {
-    case Depth::kSixteen:
-      s.fg = kDosToAnsi[fg], s.bg = kDosToAnsi[bg];
-      break;
-    case Depth::kEight:  // bright colours as bold and blink
-      s.fg = kDosToAnsi[fg & 7], s.bg = kDosToAnsi[bg & 7];
-      s.bold = fg & 8, s.blink = bg & 8;
-      break;
-    case Depth::kMono:  // as a monochrome adapter shows it
-      fg &= 7, bg &= 7;
-      s.blank = fg == 0 && bg == 0;
-      s.reverse = bg > fg;
-      s.underline = fg == 1 && bg == 0;
-      s.bold = attr & 8;
-      break;
-  }
-  return s;
+std::string Parameterised(const char* name, int value) {
+  std::string cap = Capability(name);
+  return cap.empty() ? cap : std::string(tiparm(cap.c_str(), value));
 }
-
-std::string Sgr(const Style& s) {
-  std::string out = "\x1b[0";
-  if (s.bold) out += ";1";
-  if (s.underline) out += ";4";
-  if (s.blink) out += ";5";
-  if (s.reverse) out += ";7";
-  if (s.fg >= 0) out += ";" + std::to_string(s.fg < 8 ? 30 + s.fg : 90 + s.fg - 8);
-  if (s.bg >= 0) out += ";" + std::to_string(s.bg < 8 ? 40 + s.bg : 100 + s.bg - 8);
-  return out + "m";
-}
-
-// A cell's glyph; control bytes are glyphs too, so no text byte reaches the terminal raw.
-char32_t GlyphOf(uint8_t ch, const Style& s) { return s.blank ? U' ' : cp437::kGlyph[ch]; }
 
 // ---- The backend -------------------------------------------------------------------------
-
-enum class Cursor { kHidden, kUnderline, kBlock };
 
 class TerminalBackend final : public Backend {
  public:
@@ -206,8 +190,9 @@ class TerminalBackend final : public Backend {
   int VideoMode() override {
     Probe();
     if (!interactive_) return kModeColourText;
-    if (!terminfo_ || !SizeUsable()) return kModeUnsupported;
-    return depth_ == Depth::kMono ? kModeMonoText : kModeColourText;
+    int rows = 0, cols = 0;
+    if (!terminfo_ || (Size(rows, cols) && (rows < kScreenRows || cols < kScreenCols))) return kModeUnsupported;
+    return traits_.depth == Depth::kMono ? kModeMonoText : kModeColourText;
   }
 
   void SetCursorPosition(int col, int row) override {
@@ -216,32 +201,27 @@ class TerminalBackend final : public Backend {
   }
 
   void SetCursorScanLines(int start, int end) override {
-    cursor_ = (start & 0x20) ? Cursor::kHidden : end - start >= 3 ? Cursor::kBlock : Cursor::kUnderline;
+    cursor_ = (start & 0x20) ? CursorShape::kHidden : end - start >= 3 ? CursorShape::kBlock : CursorShape::kUnderline;
   }
 
   void Flush() override {
     if (!Ready()) return;
     ServiceSignals();
     if (too_small_) return;
-    bool changed = false;
     const uint8_t* video = VideoMemory();
-    for (int r = 0; r < kScreenRows; ++r) {
-      const uint8_t* row = video + r * kScreenCols * 2;
-      if (shown_valid_ && std::memcmp(row, shown_ + r * kScreenCols * 2, kScreenCols * 2) == 0) continue;
-      DrawRow(r, row);
-      changed = true;
-    }
-    std::memcpy(shown_, video, kScreenBytes);
-    shown_valid_ = true;
-    if (cursor_ != Cursor::kHidden && (cursor_col_ != shown_col_ || cursor_row_ != shown_row_)) changed = true;
-    if (changed) {
-      wmove(stdscr, cursor_row_ - 1, cursor_col_ - 1);
-      shown_col_ = cursor_col_, shown_row_ = cursor_row_;
-      wnoutrefresh(stdscr);
-      doupdate();
-    }
-    ApplyCursorShape();
-    ApplyMouseMode();
+    bool mouse = WantMouse();
+    if (flushed_valid_ && std::memcmp(video, flushed_, kScreenBytes) == 0 && cursor_ == flushed_cursor_ &&
+        (cursor_ == CursorShape::kHidden || (cursor_col_ == flushed_col_ && cursor_row_ == flushed_row_)) &&
+        mouse == mouse_reporting_)
+      return;
+    std::string out;
+    if (mouse != mouse_reporting_) out += mouse ? kMouseOn : kMouseOff;
+    mouse_reporting_ = mouse;
+    renderer_.Update(video, cursor_col_, cursor_row_, cursor_, out);
+    WriteOut(out);
+    std::memcpy(flushed_, video, kScreenBytes);
+    flushed_valid_ = true;
+    flushed_cursor_ = cursor_, flushed_col_ = cursor_col_, flushed_row_ = cursor_row_;
   }
 
   bool KeyPressed() override {
@@ -271,9 +251,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     Flush();
-    // Keys already queued are input enough: waiting here would cost every key of a long
-    // paste the full idle time once the queue is past kMaxQueuedKeys.
-    WaitForInput(keys_.empty() ? kIdleMs : 0);
+    WaitForInput(keys_.empty() ? kIdleMs : 0);  // with a key waiting, only look for more
   }
 
   bool MouseReset() override {
@@ -282,7 +260,6 @@ class TerminalBackend final : public Backend {
     mouse_mask_ = 0;
     tracker_ = input::MouseTracker{};
     alt_ = false;
-    if (set_up_) ApplyMouseMode();
     return interactive_ && mouse_present_;
   }
   void MouseShowPointer() override {}  // the terminal draws its own pointer
@@ -290,7 +267,6 @@ class TerminalBackend final : public Backend {
   void MouseSetHandler(uint16_t event_mask, MouseReportHandler handler) override {
     handler_ = handler;
     mouse_mask_ = handler ? event_mask : 0;
-    if (set_up_) ApplyMouseMode();
   }
 
   uint32_t NowMs() override { return static_cast<uint32_t>(MonoMs() - start_ms_); }
@@ -303,37 +279,29 @@ class TerminalBackend final : public Backend {
 
   void Bell() override {
     Probe();
-    if (!interactive_) return;
-    if (set_up_)
-      beep();
-    else
-      WriteOut("\a");
+    if (interactive_) WriteOut("\a");
   }
 
   bool WaitForUsableScreen() override {
     Probe();
     if (!interactive_) return true;
     if (!terminfo_) {
-      WriteOut("Unbekannter Terminaltyp (TERM): der Bildschirm kann nicht benutzt werden.\r\n");
+      WriteOut("Dieses Terminal (TERM) kann keinen Bildschirm mit 80x25 Zeichen zeigen.\r\n");
       return false;
     }
     waiting_for_screen_ = true;
-    EnsureSetUp();
-    if (too_small_) ShowNotice();
-    while (too_small_) {
+    if (Ready() && too_small_) ShowNotice();  // now with the way out
+    bool given_up = false;
+    while (set_up_ && too_small_ && !given_up) {
       keys_.clear();
       WaitForInput(100);
-      for (const BiosKey& k : keys_)
-        if (k.ch == 27) {
-          waiting_for_screen_ = false;
-          keys_.clear();
-          return false;
-        }
+      for (const BiosKey& k : keys_) given_up |= k.ch == 27;
     }
     keys_.clear();
     waiting_for_screen_ = false;
+    if (given_up) return false;
     Flush();
-    return true;
+    return set_up_;
   }
 
   bool IsInteractive() override {
@@ -347,7 +315,8 @@ class TerminalBackend final : public Backend {
       RunExitProcedures();
       if (set_up_ && !too_small_) Flush();
     }
-    Restore();
+    if (set_up_) LeaveScreen();
+    set_up_ = false;
     WriteKeptRows();
     WriteMessage(message);
     std::exit(code);
@@ -371,173 +340,121 @@ class TerminalBackend final : public Backend {
     } else {
       return;
     }
-    terminfo_ = true;
+    terminfo_ = !Capability("cup").empty();  // without cursor addressing, no full screen
+    if (!terminfo_) return;
     int colours = tigetnum("colors");
     const char* no_color = std::getenv("NO_COLOR");
-    depth_ = (no_color && *no_color) || colours < 8 ? Depth::kMono
-             : colours < 16                          ? Depth::kEight
-                                                     : Depth::kSixteen;
-    // The linux console knows no SGR mouse reports.
-    mouse_present_ = Capability("kmous") != nullptr && term_name_.rfind("linux", 0) != 0;
-    del_curterm(cur_term);
+    traits_.depth = (no_color && *no_color) || colours < 8 ? Depth::kMono
+                    : colours < 16                          ? Depth::kEight
+                                                            : Depth::kSixteen;
+    traits_.bce = tigetflag("bce") > 0;
+    traits_.scroll_region = !Capability("csr").empty();
+    traits_.erase_chars = !Capability("ech").empty();
+    traits_.cursor_hide = Capability("civis");
+    traits_.cursor_show = Capability("cnorm");
+    traits_.cursor_block = Parameterised("Ss", 2);  // steady block
+    traits_.cursor_underline = Parameterised("Ss", 4);
+    // The linux console sends no SGR mouse reports.
+    mouse_present_ = !Capability("kmous").empty() && term_name_.rfind("linux", 0) != 0;
+    decoder_.extra.clear();
+    for (const input::TerminfoKey& k : input::TerminfoKeys()) {
+      std::string s = Capability(k.capability);
+      if (s.size() >= 2 && s[0] == '\x1b') decoder_.extra.push_back({s, k.key});
+    }
   }
 
-  bool SizeUsable() const {
+  // The terminal's size; false when it does not say.
+  static bool Size(int& rows, int& cols) {
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return true;
-    return ws.ws_row >= kScreenRows && ws.ws_col >= kScreenCols;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+    rows = ws.ws_row, cols = ws.ws_col;
+    return true;
   }
 
   // Sets the terminal up on first use; false when there is no terminal to use.
   bool Ready() {
     Probe();
     if (!interactive_ || !terminfo_) return false;
-    EnsureSetUp();
+    if (!set_up_ && !terminating_) SetUp();
     return set_up_;
   }
 
-  void EnsureSetUp() {
-    if (set_up_ || setup_failed_) return;
+  void SetUp() {
     in_fd_ = STDIN_FILENO;
     if (!isatty(STDIN_FILENO)) {  // keys come from the terminal even when stdin is redirected
       int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC);
       if (fd >= 0) in_fd_ = fd;
     }
-    in_file_ = in_fd_ == STDIN_FILENO ? stdin : fdopen(in_fd_, "r");
     if (tcgetattr(STDOUT_FILENO, &g_saved_tty) == 0) g_have_saved_tty = 1;
-    if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
-    InstallSignalHandlers();  // before curses, which then leaves them alone
-
-    const char* locale = std::setlocale(LC_CTYPE, "");
-    if (!locale || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-
-    screen_ = newterm(term_name_.c_str(), stdout, in_file_);
-    if (!screen_) {
-      setup_failed_ = true;
-      return;
-    }
-    set_term(screen_);
-    set_up_ = true;
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    typeahead(-1);  // curses must not look at the input: it is ours
-    idlok(stdscr, TRUE);
-    if (depth_ != Depth::kMono) start_color();
-    BuildLooks();
-    BuildDecoder();
-    cursor_style_ = Capability("Ss");
-    BuildResetString();
-    curs_set(0);
-    shown_cursor_ = Cursor::kHidden;
-
-    winsize ws{};
-    too_small_ = ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
-                 (ws.ws_row < kScreenRows || ws.ws_col < kScreenCols);
-    if (too_small_) {
-      ShowNotice();
-    } else {
-      wnoutrefresh(stdscr);
-      doupdate();
-    }
-    WriteOut(kAltSendsEscOn);
-  }
-
-  void BuildLooks() {
-    for (int a = 0; a < 256; ++a) {
-      Style s = StyleOf(static_cast<uint8_t>(a), depth_);
-      Look& l = looks_[a];
-      l.blank = s.blank;
-      l.attrs = (s.bold ? A_BOLD : 0) | (s.blink ? A_BLINK : 0) | (s.reverse ? A_REVERSE : 0) |
-                (s.underline ? A_UNDERLINE : 0);
-      if (s.fg < 0) continue;
-      int per_row = depth_ == Depth::kSixteen ? 16 : 8;
-      int fg = s.fg, pair = 1 + s.fg + per_row * s.bg;
-      if (pair >= COLOR_PAIRS) {
-        // Only the last pair (white on white) can be missing; its text is invisible
-        // anyway, so show a blank of the same background.
-        l.blank = true;
-        fg = 0;
-        pair = 1 + per_row * s.bg;
-      }
-      l.pair = pair;
-      init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(s.bg));
-    }
-  }
-
-  void BuildDecoder() {
     decoder_.erase = g_have_saved_tty && g_saved_tty.c_cc[VERASE] == 0x08 ? 0x08 : 0x7F;
-    decoder_.extra.clear();
-    for (const input::TerminfoKey& k : input::TerminfoKeys()) {
-      const char* s = Capability(k.capability);
-      if (s && s[0] == '\x1b' && s[1] != 0) decoder_.extra.push_back({s, k.key});
+    if (pipe2(g_wake, O_NONBLOCK | O_CLOEXEC) != 0) g_wake[0] = g_wake[1] = -1;
+    InstallSignalHandlers();
+    set_up_ = true;
+    EnterScreen();
+  }
+
+  // Raw mode, the alternate screen, the keypad's sequences, Alt as ESC; the screen is then
+  // painted anew.
+  void EnterScreen() {
+    if (g_have_saved_tty) {
+      termios raw = g_saved_tty;
+      raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+      raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // a line feed only feeds: it scrolls regions
+      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+      raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      tcsetattr(STDOUT_FILENO, TCSADRAIN, &raw);
     }
+    BuildResetString();
+    // Autowrap off: writing the bottom right cell must not scroll the screen.
+    WriteOut(Capability("smcup") + Capability("smkx") + Capability("rmam") + kAltSendsEscOn);
+    mouse_reporting_ = false;
+    int rows = kScreenRows, cols = kScreenCols;
+    bool known = Size(rows, cols);
+    traits_.rows = known ? rows : kScreenRows;
+    traits_.cols = known ? cols : kScreenCols;
+    too_small_ = known && (rows < kScreenRows || cols < kScreenCols);
+    renderer_.Reset(traits_);
+    flushed_valid_ = false;
+    if (too_small_) ShowNotice();
+  }
+
+  void LeaveScreen() {
+    WriteRaw(g_reset, static_cast<size_t>(g_reset_len));
+    g_reset_len = 0;
+    if (g_have_saved_tty) tcsetattr(STDOUT_FILENO, TCSADRAIN, &g_saved_tty);
+    mouse_reporting_ = false;
   }
 
   void BuildResetString() {
     std::string s = std::string(kMouseOff) + kAltSendsEscOff;
-    for (const char* name : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"})
-      if (const char* cap = Capability(name)) s += cap;
+    if (traits_.scroll_region) s += "\x1b[r";
+    for (const char* name : {"sgr0", "smam", "cnorm", "Se", "rmkx", "rmcup"}) s += Capability(name);
     if (s.size() > sizeof g_reset) s.resize(sizeof g_reset);
+    g_reset_len = 0;
     std::memcpy(g_reset, s.data(), s.size());
     g_reset_len = static_cast<sig_atomic_t>(s.size());
   }
 
-  // ---- Output ----------------------------------------------------------------------------
-
-  void DrawRow(int r, const uint8_t* row) {
-    cchar_t cells[kScreenCols];
-    for (int c = 0; c < kScreenCols; ++c) {
-      const Look& l = looks_[row[c * 2 + 1]];
-      wchar_t text[2] = {l.blank ? L' ' : static_cast<wchar_t>(cp437::kGlyph[row[c * 2]]), 0};
-      int pair = l.pair;
-      setcchar(&cells[c], text, l.attrs, 0, &pair);
-    }
-    mvwadd_wchnstr(stdscr, r, 0, cells, kScreenCols);
-  }
-
-  void ApplyCursorShape() {
-    if (cursor_ == shown_cursor_) return;
-    if (cursor_ == Cursor::kHidden) {
-      curs_set(0);
-    } else {
-      curs_set(1);
-      if (cursor_style_) WriteOut(tiparm(cursor_style_, cursor_ == Cursor::kBlock ? 2 : 4));
-    }
-    shown_cursor_ = cursor_;
-  }
-
-  void ApplyMouseMode() {
-    bool want = handler_ && mouse_mask_ && mouse_present_;
-    if (want == mouse_reporting_) return;
-    WriteOut(want ? kMouseOn : kMouseOff);
-    mouse_reporting_ = want;
-  }
+  bool WantMouse() const { return handler_ && mouse_mask_ && mouse_present_; }
 
   // One centred line instead of the grid while the terminal is smaller than 80x25.
   void ShowNotice() {
-    std::wstring text = L"Bitte das Fenster auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
-    if (waiting_for_screen_) text += L" (Esc: Ende)";
-    if (static_cast<int>(text.size()) > COLS) text.resize(static_cast<size_t>(COLS));
-    werase(stdscr);
-    mvwaddwstr(stdscr, LINES / 2, (COLS - static_cast<int>(text.size())) / 2, text.c_str());
-    curs_set(0);
-    shown_cursor_ = Cursor::kHidden;
-    wnoutrefresh(stdscr);
-    doupdate();
+    std::string text = kNotice, out;
+    if (waiting_for_screen_) text += kNoticeEsc;
+    renderer_.Notice(text, out);
+    WriteOut(out);
+    flushed_valid_ = false;
   }
 
   void OnResize() {
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
-    resizeterm(ws.ws_row, ws.ws_col);
-    too_small_ = ws.ws_row < kScreenRows || ws.ws_col < kScreenCols;
-    werase(stdscr);
-    clearok(curscr, TRUE);  // the terminal's contents are unknown now: repaint all
-    shown_valid_ = false;
-    shown_col_ = shown_row_ = 0;
+    int rows = 0, cols = 0;
+    if (!Size(rows, cols)) return;
+    traits_.rows = rows, traits_.cols = cols;
+    too_small_ = rows < kScreenRows || cols < kScreenCols;
+    renderer_.Reset(traits_);
+    flushed_valid_ = false;
     if (too_small_)
       ShowNotice();
     else
@@ -546,10 +463,24 @@ class TerminalBackend final : public Backend {
 
   // ---- Input -----------------------------------------------------------------------------
 
-  // Ends the program on a signal; repaints after a resize.
+  // Ends the program on a signal; follows a resize, a suspension, a continuation.
   void ServiceSignals() {
-    if (terminating_) return;
+    if (terminating_ || !set_up_) return;
     if (g_signal) Terminate(128 + g_signal, {});
+    if (g_suspend) {
+      g_suspend = 0;
+      LeaveScreen();
+      signal(SIGTSTP, SIG_DFL);
+      raise(SIGTSTP);  // stops here until continued
+      Handle(SIGTSTP, OnSuspend);
+      g_continued = 1;
+    }
+    if (g_continued) {
+      g_continued = 0;
+      g_resized = 0;
+      EnterScreen();
+      if (!too_small_) Flush();
+    }
     if (g_resized) {
       g_resized = 0;
       OnResize();
@@ -605,7 +536,7 @@ class TerminalBackend final : public Backend {
     pending_.erase(0, at);
     if (pending_.empty()) {
       pending_incomplete_ = false;
-    } else if (!pending_incomplete_) {
+    } else if (!pending_incomplete_ || at > 0) {  // the escape delay runs from the tail's start
       pending_incomplete_ = true;
       pending_since_ = MonoMs();
     }
@@ -645,25 +576,8 @@ class TerminalBackend final : public Backend {
 
   // ---- Ending ----------------------------------------------------------------------------
 
-  void Restore() {
-    if (!set_up_) return;
-    set_up_ = false;
-    std::string s;
-    if (mouse_reporting_) s += kMouseOff;
-    s += kAltSendsEscOff;
-    if (shown_cursor_ != Cursor::kHidden && cursor_style_)
-      if (const char* reset = Capability("Se")) s += reset;
-    WriteOut(s);
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    g_reset_len = 0;
-    if (g_have_saved_tty) tcsetattr(STDOUT_FILENO, TCSANOW, &g_saved_tty);
-    if (in_file_ && in_file_ != stdin) fclose(in_file_);
-    in_file_ = nullptr;
-  }
-
-  // The rows the program keeps visible after its end, on the normal screen.
+  // The rows the program keeps visible after its end, on the normal screen: in their
+  // colours on a terminal, as plain text otherwise.
   void WriteKeptRows() {
     int rows = RowsKeptAfterExit();
     if (rows <= 0) return;
@@ -675,23 +589,23 @@ class TerminalBackend final : public Backend {
       size_t line_start = out.size(), content_end = out.size();
       for (int c = 0; c < kScreenCols; ++c) {
         uint8_t ch = row[c * 2], attr = row[c * 2 + 1];
-        Style s = StyleOf(attr, depth_);
-        if (interactive_ && attr != last_attr) out += Sgr(s);
+        output::Style s = output::StyleOf(attr, traits_.depth);
+        if (interactive_ && attr != last_attr) out += output::Sgr(s);
         last_attr = attr;
-        char32_t glyph = GlyphOf(ch, s);
+        char32_t glyph = output::GlyphOf(ch, s);
         cp437::AppendUtf8(out, glyph);
         if (glyph != U' ') content_end = out.size();
       }
       if (interactive_)
         out += "\x1b[0m";
       else
-        out.resize(content_end > line_start ? content_end : line_start);  // plain text: no trailing blanks
+        out.resize(content_end > line_start ? content_end : line_start);  // no trailing blanks
       out += '\n';
     }
     WriteOut(out);
   }
 
-  void WriteMessage(std::string_view message) {
+  static void WriteMessage(std::string_view message) {
     if (message.empty()) return;
     std::string out;
     for (char c : message) {
@@ -705,35 +619,27 @@ class TerminalBackend final : public Backend {
     WriteOut(out);
   }
 
-  struct Look {
-    attr_t attrs = 0;
-    int pair = 0;
-    bool blank = false;
-  };
-
   const uint64_t start_ms_;
-  bool probed_ = false, interactive_ = false, terminfo_ = false;
+  bool probed_ = false, interactive_ = false;
+  bool terminfo_ = false;  // the terminal is known and can address the cursor
   std::string term_name_;
-  Depth depth_ = Depth::kSixteen;
+  output::Traits traits_;
   bool mouse_present_ = false;
 
-  bool set_up_ = false, setup_failed_ = false, terminating_ = false;
-  SCREEN* screen_ = nullptr;
+  bool set_up_ = false, terminating_ = false;
   int in_fd_ = STDIN_FILENO;
-  FILE* in_file_ = nullptr;
-  Look looks_[256];
-  const char* cursor_style_ = nullptr;  // terminfo Ss: DECSCUSR
-
-  // What the terminal shows.
-  uint8_t shown_[kScreenBytes] = {};
-  bool shown_valid_ = false;
+  output::Renderer renderer_;
   bool too_small_ = false, waiting_for_screen_ = false;
-  int shown_col_ = 0, shown_row_ = 0;
-  Cursor shown_cursor_ = Cursor::kHidden;
+
+  // What the last flush showed, so that a flush without changes costs one comparison.
+  uint8_t flushed_[kScreenBytes] = {};
+  bool flushed_valid_ = false;
+  CursorShape flushed_cursor_ = CursorShape::kHidden;
+  int flushed_col_ = 0, flushed_row_ = 0;
 
   // What the program asked for.
   int cursor_col_ = 1, cursor_row_ = 1;
-  Cursor cursor_ = Cursor::kUnderline;
+  CursorShape cursor_ = CursorShape::kUnderline;
   MouseReportHandler handler_ = nullptr;
   uint16_t mouse_mask_ = 0;
   bool mouse_reporting_ = false;

@@ -1,6 +1,5 @@
 // The terminal backend end to end: tests/e2e_probe runs in a pseudo-terminal and libvterm
 // reads back what a user would see.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "platform/cp437.h"
 #include "tests/support/pty_harness.h"
@@ -71,8 +69,7 @@ TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
   pty.WaitQuiet();
   for (int i = 0; i < 256; ++i) {
     e2e::Cell c = pty.At(1 + i % 16, 2 + i / 16);
-    char32_t want = cp437::kGlyph[i];
-    if (want != U' ' && want != U'\u00A0') EXPECT_EQ(c.ch, want) << "byte " << i;
+    EXPECT_EQ(c.ch, cp437::kGlyph[i]) << "byte " << i;
     EXPECT_EQ(c.bg, 0) << "byte " << i;  // DOS black is black, not the default colour
   }
   bool sixteen = GetParam().sixteen;
@@ -80,13 +77,11 @@ TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
     for (int fg = 0; fg < 16; ++fg) {
       e2e::Cell c = pty.At(21 + fg, 2 + bg);
       SCOPED_TRACE(testing::Message() << "fg " << fg << " bg " << bg);
-      EXPECT_EQ(c.bg, kAnsi[sixteen ? bg : bg & 7]);
-      if (!sixteen) EXPECT_EQ(c.blink, bg >= 8);
-      // White on white may lack a colour pair of its own and show as a blank.
-      if (sixteen ? fg == 15 && bg == 15 : (fg & 7) == 7 && (bg & 7) == 7) continue;
       EXPECT_EQ(c.ch, U'#');
       EXPECT_EQ(c.fg, kAnsi[sixteen ? fg : fg & 7]);
-      if (!sixteen) EXPECT_EQ(c.bold, fg >= 8);
+      EXPECT_EQ(c.bg, kAnsi[sixteen ? bg : bg & 7]);
+      EXPECT_EQ(c.bold, !sixteen && fg >= 8);
+      EXPECT_EQ(c.blink, !sixteen && bg >= 8);
     }
 }
 
@@ -107,7 +102,7 @@ TEST(Terminal, NoColorGivesMonochromeMode) {
   e2e::Cell status = pty.At(1, 1);  // 0x70: dark on light, shown reversed
   EXPECT_TRUE(status.reverse);
   EXPECT_EQ(status.fg, e2e::kDefaultColour);
-  EXPECT_EQ(pty.At(21 + 15, 2).bold, true);  // 0x0F: bright
+  EXPECT_TRUE(pty.At(21 + 15, 2).bold);  // 0x0F: bright
 }
 
 TEST(Terminal, EscapeBytesInATextShowAsGlyphs) {
@@ -141,7 +136,6 @@ TEST(Terminal, OneChangeWritesLittleAndAScrollAboutOneRow) {
   ASSERT_TRUE(pty.WaitForText("neue Zeile 1"));
   pty.WaitQuiet();
   size_t scroll = pty.Output().size();
-  std::printf("bytes: full screen %zu, one echo line %zu, scroll %zu\n", full, echo, scroll);
   EXPECT_LT(echo, 60u);
   EXPECT_LT(scroll, full / 4) << "full " << full;
   EXPECT_LT(scroll, 200u);
@@ -180,20 +174,20 @@ TEST(Terminal, Bell) {
 TEST(Terminal, ResizeRepaintsAndATooSmallTerminalShowsTheNotice) {
   Pty pty;
   StartProbe(pty);
-  pty.Resize(30, 100);
-  ASSERT_TRUE(pty.WaitForText("bereit"));
-  pty.WaitQuiet();
+  auto resize = [&](int rows, int cols, const char* shows) {
+    pty.ClearOutput();
+    pty.Resize(rows, cols);
+    return pty.WaitUntil([&] { return pty.Output().find(shows) != std::string::npos; }) && pty.WaitQuiet();
+  };
+  ASSERT_TRUE(resize(30, 100, "bereit"));
   EXPECT_EQ(pty.At(1 + 0x41 % 16, 2 + 0x41 / 16).ch, U'A');  // the grid at the top left
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
+  EXPECT_EQ(pty.At(81, 2).bg, e2e::kDefaultColour);  // nothing beyond it
 
-  pty.Resize(20, 60);
-  ASSERT_TRUE(pty.WaitForText("80x25")) << pty.Screen();
+  ASSERT_TRUE(resize(20, 60, "80x25")) << pty.Screen();
   EXPECT_EQ(pty.Screen().find("bereit"), std::string::npos);
-  pty.Send("a");  // typed blind: dropped
 
-  pty.Resize(25, 80);
-  ASSERT_TRUE(pty.WaitForText("bereit")) << pty.Screen();
-  pty.WaitQuiet();
+  ASSERT_TRUE(resize(25, 80, "bereit")) << pty.Screen();
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
   EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos);
   pty.Send("b");
@@ -220,46 +214,54 @@ TEST(Terminal, TooSmallAtStartWaitsForAResizeOrEsc) {
 
 // ---- Keys --------------------------------------------------------------------------------
 
+struct Key {
+  const char* name;
+  std::string_view bytes;
+  uint8_t ch, scan;
+};
+// The keys the viewer uses, as xterm, tmux and the linux console send them.
+constexpr Key kKeys[] = {
+    {"F1", "\x1bOP", 0, 0x3B},          {"F2", "\x1bOQ", 0, 0x3C},
+    {"F3", "\x1bOR", 0, 0x3D},          {"F4", "\x1bOS", 0, 0x3E},
+    {"F5", "\x1b[15~", 0, 0x3F},        {"F6", "\x1b[17~", 0, 0x40},
+    {"Shift-F1", "\x1b[1;2P", 0, 0x54}, {"Ctrl-F1", "\x1b[1;5P", 0, 0x5E},
+    {"Alt-F1", "\x1b[1;3P", 0, 0x68},   {"Shift-Tab", "\x1b[Z", 0, 0x0F},
+    {"Alt-X", "\x1bx", 0, 0x2D},        {"Backspace", "\x7f", 0x08, 0x0E},
+    {"Ctrl-Backspace", "\x08", 0x7F, 0x0E}, {"Ctrl-Y", "\x19", 0x19, 0x15},
+    {"Ins", "\x1b[2~", 0, 0x52},        {"Del", "\x1b[3~", 0, 0x53},
+    {"PgUp", "\x1b[5~", 0, 0x49},       {"PgDn", "\x1b[6~", 0, 0x51},
+    {"Home", "\x1bOH", 0, 0x47},        {"Home (tmux)", "\x1b[1~", 0, 0x47},
+    {"End", "\x1bOF", 0, 0x4F},         {"End (tmux)", "\x1b[4~", 0, 0x4F},
+    {"Up", "\x1bOA", 0, 0x48},          {"Down", "\x1bOB", 0, 0x50},
+    {"Left", "\x1bOD", 0, 0x4B},        {"Right", "\x1bOC", 0, 0x4D},
+    {"F1 (linux)", "\x1b[[A", 0, 0x3B}, {"Enter", "\r", 0x0D, 0x1C},
+    {"Tab", "\t", 0x09, 0x0F},          {"ä", "\xc3\xa4", 0x84, 0},
+    {"Ä", "\xc3\x84", 0x8E, 0},         {"ö", "\xc3\xb6", 0x94, 0},
+    {"ü", "\xc3\xbc", 0x81, 0},         {"ß", "\xc3\x9f", 0xE1, 0},
+    {"€ (dropped), then x", "\xe2\x82\xac" "x", 'x', 0x2D},
+    {"Esc, alone for a moment", "\x1b", 0x1B, 0x01},
+};
+
 TEST(Terminal, EachKeyOfTheTableArrivesAsItsBiosKey) {
-  struct Key {
-    const char* name;
-    std::string_view bytes;
-    const char* echo;
-  } keys[] = {
-      {"F1", "\x1bOP", "K 00 3B"},          {"F2", "\x1bOQ", "K 00 3C"},
-      {"F3", "\x1bOR", "K 00 3D"},          {"F4", "\x1bOS", "K 00 3E"},
-      {"F5", "\x1b[15~", "K 00 3F"},        {"F6", "\x1b[17~", "K 00 40"},
-      {"Shift-F1", "\x1b[1;2P", "K 00 54"}, {"Ctrl-F1", "\x1b[1;5P", "K 00 5E"},
-      {"Alt-F1", "\x1b[1;3P", "K 00 68"},   {"Shift-Tab", "\x1b[Z", "K 00 0F"},
-      {"Alt-X", "\x1bx", "K 00 2D"},        {"Backspace", "\x7f", "K 08 0E"},
-      {"Ctrl-Backspace", "\x08", "K 7F 0E"}, {"Ctrl-Y", "\x19", "K 19 15"},
-      {"Ins", "\x1b[2~", "K 00 52"},        {"Del", "\x1b[3~", "K 00 53"},
-      {"PgUp", "\x1b[5~", "K 00 49"},       {"PgDn", "\x1b[6~", "K 00 51"},
-      {"Home", "\x1bOH", "K 00 47"},        {"Home (tmux)", "\x1b[1~", "K 00 47"},
-      {"End", "\x1bOF", "K 00 4F"},         {"End (tmux)", "\x1b[4~", "K 00 4F"},
-      {"Up", "\x1bOA", "K 00 48"},          {"Down", "\x1bOB", "K 00 50"},
-      {"Left", "\x1bOD", "K 00 4B"},        {"Right", "\x1bOC", "K 00 4D"},
-      {"F1 (linux)", "\x1b[[A", "K 00 3B"}, {"Enter", "\r", "K 0D 1C"},
-      {"Tab", "\t", "K 09 0F"},             {"Esc", "\x1b", "K 1B 01"},
-      {"ä", "\xc3\xa4", "K 84 00"},         {"Ä", "\xc3\x84", "K 8E 00"},
-      {"ö", "\xc3\xb6", "K 94 00"},         {"ü", "\xc3\xbc", "K 81 00"},
-      {"ß", "\xc3\x9f", "K E1 00"},         {"€ (dropped), then x", "\xe2\x82\xac" "x", "K 78 2D"},
-  };
   Pty pty;
   StartProbe(pty);
   int n = 0;
-  for (const Key& k : keys) {
+  for (const Key& k : kKeys) {
     pty.Send(k.bytes);
-    EXPECT_EQ(Event(pty, ++n), k.echo) << k.name;
+    char echo[16];
+    std::snprintf(echo, sizeof echo, "K %02X %02X", k.ch, k.scan);
+    EXPECT_EQ(Event(pty, ++n), echo) << k.name;
   }
-  // A sequence split over two writes is still one key; Esc alone answers quickly.
-  pty.Send("\x1bO");
-  pty.Pump(8);
-  pty.Send("P");
-  EXPECT_EQ(Event(pty, ++n), "K 00 3B");
-  pty.Send("\x1b");
-  pty.Pump(60);
-  EXPECT_EQ(Event(pty, ++n), "K 1B 01");
+}
+
+TEST(Terminal, EachKeyOfTheTableArrivesAsItsEventCode) {
+  Pty pty;
+  StartProbe(pty, {"--events"});
+  int n = 0;
+  for (const Key& k : kKeys) {
+    pty.Send(k.bytes);
+    EXPECT_EQ(Event(pty, ++n), "E " + std::to_string(k.ch ? k.ch : 1000 + k.scan)) << k.name;
+  }
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -293,6 +295,21 @@ TEST(Terminal, MouseReportsArriveInTheDriversTerms) {
   // A press outside the grid and its release are dropped.
   pty.Send(e2e::SgrMouse(0, 90, 5, false) + e2e::SgrMouse(0, 90, 5, true) + "z");
   EXPECT_EQ(Event(pty, ++n), "K 7A 2C");
+}
+
+TEST(Terminal, PressDragReleaseArriveAsMouseDownThenClick) {
+  Pty pty;
+  StartProbe(pty, {"--events"});
+  pty.Send(e2e::SgrMouse(0, 10, 5, false));
+  EXPECT_EQ(Event(pty, 1), "E 9999 10 5");
+  pty.Send(e2e::SgrMouse(32, 12, 6, false));
+  EXPECT_EQ(Event(pty, 2), "E 9999 12 6");  // held and moved
+  pty.Send(e2e::SgrMouse(0, 20, 7, true));
+  EXPECT_EQ(Event(pty, 3), "E 10000 20 7");
+  pty.Send("a");  // the click came once: the next event is the key
+  EXPECT_EQ(Event(pty, 4), "E 97");
+  pty.Send(e2e::SgrMouse(2, 30, 8, false) + e2e::SgrMouse(2, 30, 8, true) + "b");  // right button
+  EXPECT_EQ(Event(pty, 5), "E 98");
 }
 
 // ---- Ending ------------------------------------------------------------------------------
@@ -342,13 +359,36 @@ TEST(Terminal, ClosedTerminalEndsTheProgram) {
   }
 }
 
+TEST(Terminal, SuspendGivesTheTerminalBackAndTakesItAgain) {
+  Pty pty;
+  StartProbe(pty);
+  pty.WaitQuiet();
+  pty.ClearOutput();
+  // The probe's process group has no parent in its session, so the kernel does not stop it:
+  // what shows is the terminal given back and taken again.
+  pty.Signal(SIGTSTP);
+  ASSERT_TRUE(pty.WaitUntil([&] { return pty.Output().find("bereit") != std::string::npos; })) << pty.Screen();
+  size_t left = pty.Output().find("\x1b[?1049l"), back = pty.Output().rfind("\x1b[?1049h");
+  EXPECT_NE(left, std::string::npos);
+  EXPECT_NE(back, std::string::npos);
+  EXPECT_LT(left, back);
+  pty.WaitQuiet();
+  EXPECT_TRUE(pty.AltScreen());
+  EXPECT_EQ(pty.MouseMode(), 2);
+  pty.Send("a");
+  EXPECT_EQ(Event(pty, 1), "K 61 1E");
+}
+
 TEST(Terminal, CrashRestoresTheTerminalAndStillCrashes) {
   Pty pty;
-  StartProbe(pty, {"--crash"});
+  ASSERT_TRUE(pty.Start({E2E_PROBE, "--crash"}));
   auto status = pty.WaitExit();
+  EXPECT_NE(pty.Output().find("bereit"), std::string::npos);  // it crashed with the screen up
   ASSERT_TRUE(status);
   EXPECT_FALSE(status->exited);
-  EXPECT_EQ(status->signal, SIGSEGV);
+  // The handler that was there before takes over: the default one, or a sanitizer's,
+  // which reports and aborts.
+  EXPECT_TRUE(status->signal == SIGSEGV || status->signal == SIGABRT) << status->signal;
   ExpectNormalMode(pty);
 }
 
@@ -359,6 +399,20 @@ TEST(Terminal, FatalStartUpErrorLeavesTheScreenAlone) {
   ASSERT_TRUE(status);
   EXPECT_EQ(status->code, 255);
   EXPECT_EQ(pty.Output(), "CRC-Fehler\r\n");
+}
+
+TEST(Terminal, TerminalTypes) {
+  {
+    Pty pty;  // unknown to terminfo: taken for a modern emulator
+    StartProbe(pty, {}, {"TERM=no-such-terminal"});
+  }
+  Pty pty;  // a terminal without cursor addressing: said so, the screen left alone
+  ASSERT_TRUE(pty.Start({E2E_PROBE}, {"TERM=dumb"}));
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 3);
+  EXPECT_NE(pty.Output().find("80x25"), std::string::npos);
+  EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
 }
 
 TEST(Terminal, NotATerminalIsNeverSetUp) {

@@ -4,6 +4,9 @@
 // a numbered line in rows 19-25 ("#3 K 00 3B", "#4 M 2 1 72 32 0": condition, buttons,
 // x, y, Alt), and ends on Ctrl-Q. Ctrl-G rings the bell; Ctrl-S moves rows 2-24 up one
 // row as the viewer scrolls its text (row 24 gets a new line, nothing is echoed).
+// With --events it runs the mouse and screen layers' start-ups as the viewer does and
+// echoes what ReadEvent returns instead ("#5 E 1059", "#6 E 9999 10 5": code, MouseCol,
+// MouseRow; a held button's repeated evMouseDown only when it moved).
 //
 // Options:
 //   --keep N            rows kept visible after the end
@@ -14,8 +17,8 @@
 //   --fatal             end at once with "CRC-Fehler" as a failed start-up does
 //   --crash             crash with SIGSEGV once the screen shows
 //   --ignore-hup        ignore SIGHUP as nohup does: only the closed input ends it
+//   --events            echo ReadEvent's codes (see above)
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +26,10 @@
 #include <fstream>
 #include <string>
 
+#include "mouse/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "screen/input_events.h"
 
 namespace {
 
@@ -74,7 +79,7 @@ void ScrollUp() {
 int main(int argc, char** argv) {
   int keep = 0, exit_code = 0, at_col = 1, at_row = 1;
   std::string message, file, cursor = "hidden";
-  bool fatal = false, crash = false;
+  bool fatal = false, crash = false, events = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
     else if (a == "--at") at_col = std::atoi(next().c_str()), at_row = std::atoi(next().c_str());
     else if (a == "--fatal") fatal = true;
     else if (a == "--crash") crash = true;
+    else if (a == "--events") events = true;
     else if (a == "--ignore-hup") signal(SIGHUP, SIG_IGN);
   }
 
@@ -123,6 +129,20 @@ int main(int argc, char** argv) {
   if (crash) {
     platform::Flush();
     raise(SIGSEGV);
+  }
+  if (events) {
+    MouseStartUp();
+    ScreenStartUp();
+    EnableMouseEvents();
+    std::string last;
+    for (;;) {
+      EventCode e = ReadEvent();
+      if (e == 17) platform::Terminate(exit_code, message);
+      std::string text = "E " + std::to_string(e);
+      if (e == evMouseDown || e == evMouseClick) text += " " + std::to_string(MouseCol) + " " + std::to_string(MouseRow);
+      if (e != evMouseDown || text != last) Echo(text.c_str());
+      last = text;
+    }
   }
   for (;;) {
     platform::Idle();

@@ -49,7 +49,7 @@ void WriteAll(int fd, const char* p, size_t n) {
 
 struct VtermCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    Pty& p = *static_cast<Pty*>(user);
+    Emulator& p = *static_cast<Emulator*>(user);
     switch (prop) {
       case VTERM_PROP_ALTSCREEN: p.alt_screen_ = value->boolean; break;
       case VTERM_PROP_CURSORVISIBLE: p.cursor_visible_ = value->boolean; break;
@@ -60,14 +60,10 @@ struct VtermCallbacks {
     return 1;
   }
   static int Bell(void* user) {
-    ++static_cast<Pty*>(user)->bells_;
+    ++static_cast<Emulator*>(user)->bells_;
     return 1;
   }
-  // The terminal's answers to the program's queries go back through the pty.
-  static void Reply(const char* s, size_t len, void* user) {
-    Pty& p = *static_cast<Pty*>(user);
-    if (p.master_ >= 0) WriteAll(p.master_, s, len);
-  }
+  static void Reply(const char* s, size_t len, void* user) { static_cast<Emulator*>(user)->Reply({s, len}); }
 };
 
 namespace {
@@ -83,7 +79,7 @@ const VTermScreenCallbacks kScreenCallbacks = {
 };
 }  // namespace
 
-Pty::Pty(int rows, int cols) : rows_(rows), cols_(cols) {
+Emulator::Emulator(int rows, int cols) : rows_(rows), cols_(cols) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, VtermCallbacks::Reply, this);
@@ -93,6 +89,15 @@ Pty::Pty(int rows, int cols) : rows_(rows), cols_(cols) {
   vterm_screen_reset(screen_, 1);
 }
 
+Emulator::~Emulator() { vterm_free(vt_); }
+
+void Emulator::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void Emulator::Resize(int rows, int cols) {
+  rows_ = rows, cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+}
+
 Pty::~Pty() {
   if (pid_ > 0 && !status_) {
     kill(pid_, SIGKILL);
@@ -100,14 +105,17 @@ Pty::~Pty() {
     waitpid(pid_, &st, 0);
   }
   if (master_ >= 0) close(master_);
-  vterm_free(vt_);
+}
+
+void Pty::Reply(std::string_view bytes) {
+  if (master_ >= 0) WriteAll(master_, bytes.data(), bytes.size());
 }
 
 bool Pty::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   if (argv.empty()) return false;
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows_);
-  ws.ws_col = static_cast<unsigned short>(cols_);
+  ws.ws_row = static_cast<unsigned short>(rows());
+  ws.ws_col = static_cast<unsigned short>(cols());
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) return false;
   if (pid_ == 0) {
@@ -149,7 +157,7 @@ bool Pty::ReadOnce(int timeout_ms) {
   ssize_t n = read(master_, buf, sizeof buf);
   if (n <= 0) return false;  // EIO: no process has the terminal open any more
   output_.append(buf, static_cast<size_t>(n));
-  vterm_input_write(vt_, buf, static_cast<size_t>(n));
+  Feed({buf, static_cast<size_t>(n)});
   return true;
 }
 
@@ -179,7 +187,7 @@ bool Pty::WaitForText(std::string_view text, int max_ms) {
   return WaitUntil([&] { return Screen().find(text) != std::string::npos; }, max_ms);
 }
 
-Cell Pty::At(int col, int row) const {
+Cell Emulator::At(int col, int row) const {
   VTermScreenCell c{};
   Cell out;
   if (col < 1 || col > cols_ || row < 1 || row > rows_) return out;
@@ -194,33 +202,32 @@ Cell Pty::At(int col, int row) const {
   return out;
 }
 
-std::string Pty::Row(int row) const {
+std::string Emulator::Row(int row) const {
   std::string out;
   for (int c = 1; c <= cols_; ++c) cp437::AppendUtf8(out, At(c, row).ch);
   return out;
 }
 
-std::string Pty::Screen() const {
+std::string Emulator::Screen() const {
   std::string out;
   for (int r = 1; r <= rows_; ++r) out += Row(r) + "\n";
   return out;
 }
 
-int Pty::CursorCol() const {
+int Emulator::CursorCol() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.col + 1;
 }
 
-int Pty::CursorRow() const {
+int Emulator::CursorRow() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.row + 1;
 }
 
 void Pty::Resize(int rows, int cols) {
-  rows_ = rows, cols_ = cols;
-  vterm_set_size(vt_, rows, cols);
+  Emulator::Resize(rows, cols);
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);

@@ -32,26 +32,16 @@ struct ExitStatus {
   int signal = 0;
 };
 
-class Pty {
+// A terminal emulator's screen: bytes in, cells and modes out.
+class Emulator {
  public:
-  explicit Pty(int rows = 25, int cols = 80);
-  ~Pty();
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
+  Emulator(int rows, int cols);
+  virtual ~Emulator();
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
 
-  // Starts argv[0] with the pty as its controlling terminal. `env` entries "NAME=value"
-  // set a variable, "NAME" removes it; TERM is xterm-256color and LANG C.UTF-8 unless set.
-  // False when the program could not be started.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
-
-  void Send(std::string_view bytes);
-  // Reads the program's output for ms milliseconds.
-  void Pump(int ms);
-  // Reads until the program has written nothing for quiet_ms; false after max_ms.
-  bool WaitQuiet(int quiet_ms = 30, int max_ms = 2000);
-  bool WaitUntil(const std::function<bool()>& done, int max_ms = 2000);
-  // Waits until the text (UTF-8) shows anywhere on the screen.
-  bool WaitForText(std::string_view text, int max_ms = 2000);
+  void Feed(std::string_view bytes);
+  virtual void Resize(int rows, int cols);
 
   // The screen: 1-based column and row.
   Cell At(int col, int row) const;
@@ -69,11 +59,45 @@ class Pty {
   int CursorRow() const;
   int Bells() const { return bells_; }
 
-  // Every byte the program has written, and a mark to count from.
+ protected:
+  // The terminal's answers to what the program asked it.
+  virtual void Reply(std::string_view) {}
+
+ private:
+  friend struct VtermCallbacks;
+  int rows_, cols_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool alt_screen_ = false, cursor_visible_ = true;
+  int mouse_mode_ = 0, cursor_shape_ = 0, bells_ = 0;
+};
+
+// A program on a pseudo-terminal whose master side is an Emulator.
+class Pty : public Emulator {
+ public:
+  explicit Pty(int rows = 25, int cols = 80) : Emulator(rows, cols) {}
+  ~Pty() override;
+
+  // Starts argv[0] with the pty as its controlling terminal. `env` entries "NAME=value"
+  // set a variable, "NAME" removes it; TERM is xterm-256color and LANG C.UTF-8 unless set.
+  // False when the program could not be started.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+  void Send(std::string_view bytes);
+  // Reads the program's output for ms milliseconds.
+  void Pump(int ms);
+  // Reads until the program has written nothing for quiet_ms; false after max_ms.
+  bool WaitQuiet(int quiet_ms = 30, int max_ms = 2000);
+  bool WaitUntil(const std::function<bool()>& done, int max_ms = 2000);
+  // Waits until the text (UTF-8) shows anywhere on the screen.
+  bool WaitForText(std::string_view text, int max_ms = 2000);
+
+  // Every byte the program has written since the start or the last ClearOutput.
   const std::string& Output() const { return output_; }
   void ClearOutput() { output_.clear(); }
 
-  void Resize(int rows, int cols);
+  // Resizes the terminal; the kernel tells the program (SIGWINCH).
+  void Resize(int rows, int cols) override;
   void Signal(int sig);
   // Closes the master side: the terminal goes away under the program.
   void HangUp();
@@ -81,19 +105,16 @@ class Pty {
   std::optional<ExitStatus> WaitExit(int max_ms = 2000);
   pid_t pid() const { return pid_; }
 
+ protected:
+  void Reply(std::string_view bytes) override;
+
  private:
-  friend struct VtermCallbacks;
   bool ReadOnce(int timeout_ms);  // false: nothing came
 
-  int rows_, cols_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::optional<ExitStatus> status_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
   std::string output_;
-  bool alt_screen_ = false, cursor_visible_ = true;
-  int mouse_mode_ = 0, cursor_shape_ = 0, bells_ = 0;
 };
 
 // SGR mouse reports as a terminal sends them. button_byte: 0 left, 1 middle, 2 right,
