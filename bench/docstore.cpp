@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/startup.h"
+#include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
@@ -66,12 +68,13 @@ struct ReadFigures {
   double seconds;
   int64_t lines, bytes;
   uint64_t checksum;
-  long rss_after_1000_kb;
+  long rss_half_kb;  // peak RSS after half of the lines
+  long rss_all_kb;   // and after all of them
 };
 
-// In a child process, so that its peak memory is the viewer's alone: start-up, caches and every
+// In a child process, so that its memory is the viewer's alone: start-up, caches and every
 // line in order, as the viewer reads them.
-ReadFigures ReadAllLines(const std::string& document, long& peak_rss_kb) {
+ReadFigures ReadAllLines(const std::string& document) {
   int channel[2];
   if (pipe(channel) != 0) std::exit(1);
   pid_t pid = fork();
@@ -96,14 +99,17 @@ ReadFigures ReadAllLines(const std::string& document, long& peak_rss_kb) {
       const ShortString line = ReadLine(n);
       f.bytes += line.size();
       for (size_t i = 0; i < line.size(); ++i) f.checksum = f.checksum * 31 + line[i];
-      if (n == 1000) {
+      if (n == HeaderImage.LineCount / 2) {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        f.rss_after_1000_kb = usage.ru_maxrss;
+        f.rss_half_kb = usage.ru_maxrss;
       }
     }
     f.seconds = Seconds(start);
     f.lines = HeaderImage.LineCount;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    f.rss_all_kb = usage.ru_maxrss;
     if (write(channel[1], &f, sizeof f) != sizeof f) _exit(3);
     _exit(0);
   }
@@ -112,14 +118,36 @@ ReadFigures ReadAllLines(const std::string& document, long& peak_rss_kb) {
   ssize_t got = read(channel[0], &f, sizeof f);
   close(channel[0]);
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   if (got != sizeof f || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "bench_docstore: reading the document failed\n");
     std::exit(1);
   }
-  peak_rss_kb = usage.ru_maxrss;
   return f;
+}
+
+// Every record of the document decoded by the step table and by the bit walk; the number of
+// records where they differ.
+int64_t DecoderDifferences(const std::string& document, int64_t& records) {
+  std::ifstream in(document, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t block = file.find(kStoredOffsetSignature);
+  uint32_t data_offset = 0;
+  std::memcpy(&data_offset, file.data() + block + 16, 4);
+  DocHeader header;
+  std::memcpy(&header, file.data() + data_offset, sizeof header);
+  file.append(256, '\0');
+  BuildCodeTree(header.CodeTree);
+  int64_t differences = 0;
+  records = header.LineCount;
+  for (int32_t n = 0; n < header.LineCount; ++n) {
+    int32_t position;
+    std::memcpy(&position, file.data() + header.LineIndexPos + 4 * int64_t{n}, 4);
+    const auto* record = reinterpret_cast<const uint8_t*>(file.data() + position);
+    if (!(DecodeLine(record, 256) == DecodeLineByBits(record, 256))) ++differences;
+  }
+  ResetLineCodec();
+  return differences;
 }
 
 // The same checksum over the corpus's lines, to see that every line came back as it went in.
@@ -179,11 +207,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_docstore: a command failed\n");
     return 1;
   }
-  long peak_kb = 0;
-  ReadFigures read = ReadAllLines(document, peak_kb);
+  ReadFigures read = ReadAllLines(document);
   for (int i = 0; i < 2; ++i) {  // best of three, like the others
-    long again_kb = 0;
-    ReadFigures again = ReadAllLines(document, again_kb);
+    ReadFigures again = ReadAllLines(document);
     if (again.seconds < read.seconds) read = again;
   }
   int64_t corpus_bytes = 0;
@@ -199,6 +225,10 @@ int main(int argc, char** argv) {
               static_cast<long long>(read.lines), same ? ", every line as in the corpus" : ", LINES DIFFER");
   std::printf("gzip -dc          %6.3f s  %6.1f MB/s   reading is %.2fx as fast (target 1x)\n", gunzip, mb / gunzip,
               gunzip / read.seconds);
-  std::printf("viewer peak RSS   %ld kB after 1000 lines, %ld kB after all lines\n", read.rss_after_1000_kb, peak_kb);
-  return same ? 0 : 1;
+  std::printf("viewer peak RSS   %ld kB after half of the lines, %ld kB after all of them\n", read.rss_half_kb, read.rss_all_kb);
+  int64_t records = 0;
+  const int64_t differences = DecoderDifferences(document, records);
+  std::printf("step table        decodes %lld of %lld records as the bit walk does\n",
+              static_cast<long long>(records - differences), static_cast<long long>(records));
+  return same && differences == 0 ? 0 : 1;
 }

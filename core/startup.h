@@ -2,6 +2,7 @@
 // check of its header, the program's own path, the thin file operations on the program's own
 // file (used again by every cache refill) and the fatal-error exit.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ struct StoredOffsetBlock {
   uint32_t QuietExitWord;
 };
 static_assert(sizeof(StoredOffsetBlock) == 24);
+// The block, the line index, the keyword lines and the page table are read in place.
+static_assert(std::endian::native == std::endian::little, "the document's integers are little-endian");
 extern volatile StoredOffsetBlock StoredOffsets;
 // The signature as a generator searches for it (16 bytes, the NUL included).
 inline constexpr std::string_view kStoredOffsetSignature{"VELUMAR-DATAOFS", 16};

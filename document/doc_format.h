@@ -16,15 +16,11 @@
 // page's label; F8h followed by two hexadecimal digits is a colour code (foreground,
 // background) for the characters after it.
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/short_string.h"
-
-static_assert(std::endian::native == std::endian::little,
-              "the header is read in place and its integers are little-endian");
 
 inline constexpr size_t kDocHeaderSize = 2146;
 inline constexpr int kNoticeLineCount = 5;
@@ -41,13 +37,28 @@ struct StringField {
   uint8_t length;
   char chars[N];
 
-  static constexpr size_t kCapacity = N;
   size_t Length() const { return length < N ? length : N; }
   // The characters as stored (still scrambled where the field is).
   std::string_view Stored() const { return {chars, Length()}; }
 };
 
-#pragma pack(push, 1)
+// A little-endian int32 of the header: the header's integers lie at odd offsets, so they are
+// kept as bytes and read and written whole.
+struct Int32Field {
+  uint8_t bytes[4];
+
+  operator int32_t() const {  // NOLINT: reads like the integer it is
+    return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                                uint32_t{bytes[3]} << 24);
+  }
+  Int32Field& operator=(int32_t value) {
+    const auto v = static_cast<uint32_t>(value);
+    bytes[0] = static_cast<uint8_t>(v), bytes[1] = static_cast<uint8_t>(v >> 8);
+    bytes[2] = static_cast<uint8_t>(v >> 16), bytes[3] = static_cast<uint8_t>(v >> 24);
+    return *this;
+  }
+};
+
 // The document header as it lies in the file; the viewer reads it into one image and every
 // module reads its fields from there. Flags: 0 off, anything else on.
 struct DocHeader {
@@ -56,17 +67,17 @@ struct DocHeader {
   StringField<70> MakerLine1;       //  112  scrambled
   StringField<70> MakerLine2;       //  183  scrambled
   uint8_t UseMakerLines;            //  254
-  int32_t LineCount;                //  255
-  int32_t LineIndexPos;             //  259
+  Int32Field LineCount;             //  255
+  Int32Field LineIndexPos;          //  259
   uint8_t KeywordListOn;            //  263
-  int32_t KeywordCount;             //  264  keyword records + 1
-  int32_t KeywordTablePos;          //  268
-  int32_t PageTablePos;             //  272
-  int32_t PageCount;                //  276
+  Int32Field KeywordCount;          //  264  keyword records + 1
+  Int32Field KeywordTablePos;       //  268
+  Int32Field PageTablePos;          //  272
+  Int32Field PageCount;             //  276
   uint8_t KeywordFieldSize;         //  280  keyword text field, length byte included
   uint8_t Compressed;               //  281
   uint8_t OutputMode;               //  282  0 none, 1 printer ports, 2 printer ports or file
-  int32_t LetterIndex[26];          //  283  first keyword record of 'A'..'Z', 0 for none
+  Int32Field LetterIndex[26];       //  283  first keyword record of 'A'..'Z', 0 for none
   uint8_t CodeTree[1024];           //  387  the Huffman tree's bit description
   uint8_t ShowNotice;               // 1411
   StringField<40> NoticeLines[kNoticeLineCount];  // 1412  scrambled
@@ -76,9 +87,8 @@ struct DocHeader {
   StringField<20> ExitPrompt;       // 1700  scrambled
   uint8_t HighlightCount;           // 1721
   StringField<20> HighlightWords[kHighlightWordMax];  // 1722  scrambled, stored folded
-  int32_t HeaderSum;                // 2142
+  Int32Field HeaderSum;             // 2142
 };
-#pragma pack(pop)
 
 static_assert(sizeof(DocHeader) == kDocHeaderSize);
 static_assert(offsetof(DocHeader, LineCount) == 255);

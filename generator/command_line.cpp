@@ -72,69 +72,49 @@ void RemoveTempAndExit(int signal_number) {
   _exit(128 + signal_number);
 }
 
-struct FileId {
-  dev_t dev;
-  ino_t ino;
-};
-
-std::optional<FileId> IdOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b {};
+  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Writes bytes to path through a temporary file beside it and a rename, so that a failed or
 // interrupted build leaves no partial output and never touches the files it reads.
 void WriteAtomically(const std::string& path, std::string_view bytes, const std::vector<std::string>& inputs,
                      mode_t mode) {
-  if (auto out = IdOf(path)) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw VelumarError(path + ": is a directory");
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) throw VelumarError(path + ": is a directory");
+    // A device or a pipe would be replaced by the rename, not written to.
+    if (!S_ISREG(existing.st_mode)) throw VelumarError(path + ": not a regular file");
     for (const std::string& input : inputs)
-      if (auto in = IdOf(input); in && in->dev == out->dev && in->ino == out->ino)
+      if (!input.empty() && SameFile(existing, input))
         throw VelumarError(path + ": is the same file as " + input + ", which velumar does not overwrite");
   }
-  std::string temp = path + ".XXXXXX";
-  if (temp.size() >= sizeof g_temp_path) throw VelumarError(path + ": the name is too long");
+  const std::string pattern = path + ".XXXXXX";
+  if (pattern.size() >= sizeof g_temp_path) throw VelumarError(path + ": the name is too long");
   std::signal(SIGINT, RemoveTempAndExit);
   std::signal(SIGTERM, RemoveTempAndExit);
   std::signal(SIGHUP, RemoveTempAndExit);
-  // The signals wait while the file is made and named for the handler: one landing in
-  // between would leave it behind.
-  sigset_t stop_signals, previous;
-  sigemptyset(&stop_signals);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop_signals, sig);
-  sigprocmask(SIG_BLOCK, &stop_signals, &previous);
-  int fd = mkstemp(temp.data());
-  const int create_error = errno;
-  if (fd >= 0) std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (fd < 0) throw VelumarError(path + ": cannot create: " + std::strerror(create_error));
-  auto fail = [&](const char* what) {
-    int error = errno;
-    close(fd);
-    unlink(temp.c_str());
+  std::memcpy(g_temp_path, pattern.c_str(), pattern.size() + 1);
+  int fd = mkstemp(g_temp_path);  // fills in the name where the signal handler finds it
+  if (fd < 0) {
     g_temp_path[0] = '\0';
-    throw VelumarError(path + ": " + what + ": " + std::strerror(error));
-  };
-  for (size_t done = 0; done < bytes.size();) {
+    throw VelumarError(path + ": cannot create: " + std::strerror(errno));
+  }
+  const char* failed = nullptr;
+  for (size_t done = 0; done < bytes.size() && !failed;) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("cannot write");
-    done += static_cast<size_t>(n);
+    if (n <= 0) failed = "cannot write";
+    else done += static_cast<size_t>(n);
   }
-  if (fchmod(fd, mode) != 0) fail("cannot set its mode");
-  if (close(fd) != 0) {
-    fd = -1;
-    fail("cannot write");
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    unlink(temp.c_str());
-    g_temp_path[0] = '\0';
-    throw VelumarError(path + ": cannot write: " + std::strerror(error));
-  }
+  if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
+  if (close(fd) != 0 && !failed) failed = "cannot write";
+  if (!failed && rename(g_temp_path, path.c_str()) != 0) failed = "cannot write";
+  const int error = errno;
+  if (failed) unlink(g_temp_path);
   g_temp_path[0] = '\0';
+  if (failed) throw VelumarError(path + ": " + failed + ": " + std::strerror(error));
 }
 
 // The default title: the input's file name, with characters code page 437 lacks as "?".

@@ -40,20 +40,15 @@ void PutInt32(std::string& out, int32_t value) {
 
 void PutUint32At(std::string& out, size_t at, uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
 
-[[noreturn]] void TooLarge() { throw VelumarError("the document would be 2 GiB or larger"); }
-
-int64_t CheckedSize(int64_t size) {
-  if (size > INT32_MAX) TooLarge();
-  return size;
+// Every position in a document is an int32.
+void CheckSize(const std::string& document) {
+  if (document.size() > static_cast<size_t>(INT32_MAX)) throw VelumarError("the document would be 2 GiB or larger");
 }
 
 // Appends the text records of all lines to out, coded when asked and when every line's codes
 // fit a record (else plain, and `compress` turns off).
 void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, std::string& out) {
   const size_t start = out.size();
-  auto check_size = [&] {
-    if (out.size() > static_cast<size_t>(INT32_MAX)) TooLarge();
-  };
   LineCode code;
   if (compress) {
     std::array<uint64_t, 256> counts{};
@@ -62,7 +57,7 @@ void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, st
     code = MakeLineCode(counts);
     for (size_t i = 0; i < lines.size() && compress; ++i) {
       compress = AppendCodedRecord(code, lines[i], out);
-      if (i % 4096 == 0) check_size();
+      if (i % 4096 == 0) CheckSize(out);
     }
   }
   if (!compress) {
@@ -71,10 +66,10 @@ void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, st
     for (size_t i = 0; i < lines.size(); ++i) {
       out += static_cast<char>(lines[i].size());
       out.append(lines[i]);
-      if (i % 4096 == 0) check_size();
+      if (i % 4096 == 0) CheckSize(out);
     }
   }
-  check_size();
+  CheckSize(out);
   WriteCodeDescription(code, header.CodeTree);
 }
 
@@ -105,8 +100,15 @@ void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines)
   }
   if (!pending.empty()) {
     const KeywordEntry& k = *pending.front().entry;
-    throw VelumarError(k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
-                       (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string()));
+    std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
+                          (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
+    for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
+      if (PlainText(lines[i]).view() == "\f" &&
+          UpCaseText(lines[i]).view().find(pending.front().folded) != std::string_view::npos) {
+        message += " (only in a page label, which the search does not see)";
+        break;
+      }
+    throw VelumarError(message);
   }
 }
 
@@ -219,7 +221,6 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   h.OutputMode = static_cast<uint8_t>(o.output_mode);
 
   const size_t block = FindOffsetBlock(stub, "stub");
-  if (stub.size() > static_cast<size_t>(INT32_MAX) - kDocHeaderSize) TooLarge();
   BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
   std::string& out = doc.bytes;
   out.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 5 * lines.size());  // the plain size
@@ -227,6 +228,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
   PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
   out.append(kDocHeaderSize, '\0');  // filled in at the end
+  CheckSize(out);
   const size_t text_start = out.size();
 
   AppendRecords(lines, doc.compressed, h, out);
@@ -237,18 +239,20 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
     PutInt32(out, static_cast<int32_t>(pos));
     pos += 1 + static_cast<uint8_t>(out[pos]);  // both kinds: a length byte, then that many
   }
-  CheckedSize(static_cast<int64_t>(out.size()));
+  CheckSize(out);
   h.KeywordTablePos = static_cast<int32_t>(out.size());
   out += MakeKeywordTable(o.keywords, lines, h);
-  CheckedSize(static_cast<int64_t>(out.size()));
+  CheckSize(out);
   h.PageTablePos = static_cast<int32_t>(out.size());
+  int32_t pages = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) {
       PutInt32(out, static_cast<int32_t>(i + 1));
-      ++h.PageCount;
+      ++pages;
     }
   }
-  CheckedSize(static_cast<int64_t>(out.size()));
+  h.PageCount = pages;
+  CheckSize(out);
   h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
   std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
   return doc;

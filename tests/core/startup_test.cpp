@@ -54,7 +54,7 @@ TEST_F(StartUp, OpensAValidDocument) {
 TEST_F(StartUp, ChecksumOffByOneIsFatal) {
   BuiltDocument built = Sample();
   DocHeader* header = reinterpret_cast<DocHeader*>(built.bytes.data() + built.data_offset);
-  header->HeaderSum += 1;
+  header->HeaderSum = header->HeaderSum + 1;
   TestDocument doc(std::move(built), Open::kNo);
   ProgramEnded end = Outcome();
   EXPECT_EQ(end.code, 255);

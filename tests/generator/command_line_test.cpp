@@ -92,6 +92,20 @@ TEST_F(Velumar, DumpShowsFieldsVerdictAndCounts) {
   EXPECT_EQ(Run({"extract", Path("bad")}).exit_code, 1);
 }
 
+// 254 different characters in one 255-character line need about 8 bits each: more code bytes
+// than a record holds, so the document is stored plain, and velumar says so.
+TEST_F(Velumar, LineTooLongForCodesIsStoredPlain) {
+  std::string line = "a";
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n') line += static_cast<char>(c);
+  WriteFile(Path("in.txt"), line + "\n");
+  auto result = Build({"--encoding", "cp437"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.err.find("is stored uncompressed"), std::string::npos) << result.err;
+  EXPECT_NE(Run({"dump", Path("out")}).out.find("Compressed        off"), std::string::npos);
+  EXPECT_EQ(Run({"extract", Path("out"), "--encoding", "cp437"}).out, line + "\n");
+}
+
 TEST_F(Velumar, WrapSplitsLongLines) {
   WriteFile(Path("in.txt"), std::string(300, 'x') + "\n");
   EXPECT_EQ(Build().exit_code, 1);
@@ -176,6 +190,9 @@ TEST_F(Velumar, NeverOverwritesItsInputOrTheStub) {
   EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("link"), "--stub", Path("stub")}).exit_code, 1);
   EXPECT_EQ(ReadFile(Path("in.txt")), "x\n");
   EXPECT_EQ(ReadFile(Path("stub")), stub);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);  // not replaced by a regular file
+  EXPECT_EQ(Run({"build", Path("in.txt"), "-o", Path("fifo"), "--stub", Path("stub")}).exit_code, 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
   WriteFile(Path("out"), "an older document");
   EXPECT_EQ(Build().exit_code, 0);  // any other file is replaced
   EXPECT_NE(ReadFile(Path("out")), "an older document");

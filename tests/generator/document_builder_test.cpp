@@ -121,6 +121,8 @@ TEST(BuildDocument, BadOptionsAreNamed) {
       {[](DocSpec& s) { s.options.highlight_words.assign(21, "w"); }, "at most 20 highlight words"},
       {[](DocSpec& s) { s.options.highlight_words = {""}; }, "an empty highlight word"},
       {[](DocSpec& s) { s.options.keywords = {{"Dach", 0, "kw:3"}}; }, "kw:3: keyword \"Dach\" does not occur in the text"},
+      {[](DocSpec& s) { s.options.keywords = {{"seite", 0, "kw:2"}}; },
+       "kw:2: keyword \"seite\" does not occur in the text (only in a page label, which the search does not see)"},
       {[](DocSpec& s) { s.options.keywords = {{"Garten", 4, "kw:1"}}; },
        "kw:1: keyword \"Garten\" does not occur in the text from line 4 on"},
       {[](DocSpec& s) { s.options.keywords = {{"Haus", 5, "kw:1"}}; }, "kw:1: keyword \"Haus\": line 5 is not in the text (1 to 4)"},
