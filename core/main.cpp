@@ -20,6 +20,6 @@ int main() {
   OpenDocument();
   if (!platform::IsInteractive()) return WritePlainText(stdout);
   RunViewer();
-  // hook: ShowExitBanner
+  // Hook: ShowExitBanner
   platform::Terminate(0);
 }

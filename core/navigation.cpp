@@ -15,13 +15,6 @@ constexpr int kPageStep = kPageRows - 1;  // 22: one line of the old page stays 
 
 int64_t LineCount() { return HeaderImage.LineCount; }
 
-void DrawLine(int row, int32_t n) {
-  if (n >= 1 && n <= LineCount())
-    DrawTextLine(row, ReadLine(n));
-  else
-    DrawTextLine(row, {});
-}
-
 }  // namespace
 
 void ShowPage(ViewPosition& view, int64_t first) {
@@ -38,7 +31,7 @@ void LineDown(ViewPosition& view) {
   ScrollAreaUp(1, kFirstTextRow, kScreenCols, kLastTextRow);
   ++view.TopLine;
   ++view.BottomLine;
-  DrawLine(kLastTextRow, view.BottomLine);
+  DrawDocumentLine(kLastTextRow, view.BottomLine);
 }
 
 void LineUp(ViewPosition& view) {
@@ -46,7 +39,7 @@ void LineUp(ViewPosition& view) {
   ScrollAreaDown(1, kFirstTextRow, kScreenCols, kLastTextRow);
   --view.TopLine;
   --view.BottomLine;
-  DrawLine(kFirstTextRow, view.TopLine);
+  DrawDocumentLine(kFirstTextRow, view.TopLine);
 }
 
 void NextPageStart(ViewPosition& view) {

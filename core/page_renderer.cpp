@@ -85,15 +85,15 @@ void DrawTextLine(int row, std::string_view text) {
   }
 }
 
+void DrawDocumentLine(int row, int64_t n) {
+  if (n >= 1 && n <= HeaderImage.LineCount)
+    DrawTextLine(row, ReadLine(static_cast<int32_t>(n)));
+  else
+    DrawTextLine(row, {});
+}
+
 void DrawRows(int32_t first) {
-  const int64_t line_count = HeaderImage.LineCount;
-  for (int row = kFirstTextRow; row <= kLastTextRow; ++row) {
-    const int64_t n = int64_t{first} + row - kFirstTextRow;
-    if (n >= 1 && n <= line_count)
-      DrawTextLine(row, ReadLine(static_cast<int32_t>(n)));
-    else
-      DrawTextLine(row, {});
-  }
+  for (int row = kFirstTextRow; row <= kLastTextRow; ++row) DrawDocumentLine(row, int64_t{first} + row - kFirstTextRow);
 }
 
 void DrawTitleRow() {

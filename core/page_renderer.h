@@ -24,7 +24,9 @@ extern uint8_t HighlightTermCount;
 // Draws one line (colour codes and all) on a screen row with one cell copy, then marks the
 // first occurrence of each highlight term in the hit attribute.
 void DrawTextLine(int row, std::string_view text);
-// Rows 2-24 with the lines first..first + 22; lines outside 1..LineCount are empty rows.
+// Line n of the document on a row; an empty row when n lies outside 1..LineCount.
+void DrawDocumentLine(int row, int64_t n);
+// Rows 2-24 with the lines first..first + 22.
 void DrawRows(int32_t first);
 // Row 1: blanks in AccentAttr and the document title centred on them.
 void DrawTitleRow();

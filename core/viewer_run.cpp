@@ -156,8 +156,7 @@ void RunViewer() {
   SetUpCaches();
   HideCursor();
   ApplyColourScheme();
-  ViewPosition view;
-  view.TopLine = 1;
+  ViewPosition view;  // from line 1
   LoadHighlightWords();
 
   FillArea(1, 1, kScreenCols, kScreenRows, MakeAttr(TextForeground, TextBackground), ' ');
@@ -168,7 +167,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  // Hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);

@@ -3,14 +3,14 @@
 set(HANDBUCH ${CMAKE_BINARY_DIR}/handbuch)
 set(HANDBUCH_INPUTS
     ${CMAKE_SOURCE_DIR}/docs/handbuch.txt
-    ${CMAKE_SOURCE_DIR}/docs/notiz.txt
-    ${CMAKE_SOURCE_DIR}/docs/stichworte.txt)
+    ${CMAKE_SOURCE_DIR}/docs/handbuch-hinweis.txt
+    ${CMAKE_SOURCE_DIR}/docs/handbuch-begriffe.txt)
 add_custom_command(
   OUTPUT ${HANDBUCH}
   COMMAND velumar build ${CMAKE_SOURCE_DIR}/docs/handbuch.txt -o ${HANDBUCH}
           --title "Handbuch: Dokumente lesen, suchen, drucken und erstellen"
-          --notice ${CMAKE_SOURCE_DIR}/docs/notiz.txt
-          --keywords ${CMAKE_SOURCE_DIR}/docs/stichworte.txt
+          --notice ${CMAKE_SOURCE_DIR}/docs/handbuch-hinweis.txt
+          --keywords ${CMAKE_SOURCE_DIR}/docs/handbuch-begriffe.txt
           --highlight Tipp --highlight Achtung
           --help-note "Handbuch zum Betrachter und zu velumar"
           --help-note "Blättern: Bild auf/ab, Tab, Pos1, Ende"
