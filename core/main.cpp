@@ -6,6 +6,7 @@
 #include "core/plain_text.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
+#include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -20,6 +21,6 @@ int main() {
   OpenDocument();
   if (!platform::IsInteractive()) return WritePlainText(stdout);
   RunViewer();
-  // Hook: ShowExitBanner
+  ShowExitBanner();
   platform::Terminate(0);
 }

@@ -9,6 +9,8 @@
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
+#include "info/help_screen.h"
+#include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
 #include "output/keyword_list.h"
 #include "screen/input_events.h"
@@ -84,8 +86,13 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      // Until the exit question exists (ConfirmExit), Esc ends the viewer at once.
-      ExitRequested = true;
+      ConfirmExit();
+      break;
+    case Command::kHelp:
+      ShowHelp();
+      break;
+    case Command::kAbout:
+      ShowAbout();
       break;
     case Command::kSearchNew:
       SearchCommand(view, true);
@@ -93,9 +100,7 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kSearchNext:
       SearchCommand(view, false);
       break;
-    case Command::kHelp:         // hook: ShowHelp
     case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
-    case Command::kAbout:        // hook: ShowAbout
       break;
     case Command::kKeywordList:
       if (HeaderImage.KeywordListOn) ShowKeywordList(view);
@@ -167,7 +172,7 @@ void RunViewer() {
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
-  // Hook: ShowOpeningNotice when HeaderImage.ShowNotice is set.
+  if (HeaderImage.ShowNotice) ShowOpeningNotice();
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The about box: its title ends before the top-right corner at column 70.
+// The about box; its decorated title runs from column 11 and ends before the corner at 70.
 constexpr int kAboutLeft = 10, kAboutTop = 5, kAboutRight = 70, kAboutBottom = 12;
+constexpr size_t kAboutTitleRoom = kAboutRight - 1 - kAboutLeft;
 constexpr std::string_view kAboutTitleRest = " wurde mit VELUMAR V 3.50 erstellt";
 constexpr std::string_view kAboutToolIs = "VELUMAR V 3.50 ist ";
 
@@ -38,10 +39,9 @@ void ShowOpeningNotice() {
 }
 
 void ShowAbout() {
-  // Decoration "[■]─┤ " or "┤ " before the title and " ├" after it, from column 11.
+  // Decoration "[■]─┤ " or "┤ " before the title and " ├" after it.
   const size_t decoration = MouseInUse() ? 8 : 4;
-  const size_t room = (kAboutRight - 1) - (kAboutLeft + 1) + 1 - decoration - kAboutTitleRest.size();
-  ShortString title = DisplayedProgramName(room);
+  ShortString title = DisplayedProgramName(kAboutTitleRoom - decoration - kAboutTitleRest.size());
   title.append(kAboutTitleRest);
   OpenTitledWindow(kAboutLeft, kAboutTop, kAboutRight, kAboutBottom, WhiteOnMagenta, 1, title);
 

@@ -72,7 +72,10 @@ class ViewerTest : public ::testing::Test {
     ScreenStartUp();
   }
 
-  void Open(const testing_support::DocSpec& spec) {
+  // Documents without the exit question, so that Esc ends a run at once (the question has
+  // tests of its own).
+  void Open(testing_support::DocSpec spec) {
+    spec.options.quiet_exit = true;
     doc_.reset();  // its clean-up resets the document modules
     doc_ = std::make_unique<testing_support::TestDocument>(spec);
   }

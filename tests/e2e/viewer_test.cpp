@@ -109,6 +109,9 @@ class SampleDocument : public ::testing::Test {
     lines_ = SourceLines();
     ASSERT_GT(lines_.size(), 200u);
     ASSERT_TRUE(pty_.Start({Handbuch()}));
+    // The opening notice comes first; the key that closes it is not a command.
+    ASSERT_TRUE(pty_.WaitForText("Willkommen zum Handbuch!")) << pty_.Screen();
+    pty_.Send("\r");
     ASSERT_TRUE(Indicator(pty_, 1)) << pty_.Screen();
     pty_.WaitQuiet();
   }
@@ -172,7 +175,9 @@ TEST_F(SampleDocument, FirstScreenThenPagingColoursShiftAutoScrollAndEnd) {
   pty_.Send("\x1b");  // ends auto-scroll
   ASSERT_TRUE(pty_.WaitForText("F1-Info")) << pty_.Screen();
   pty_.WaitQuiet(80);
-  pty_.Send("\x1b");  // ends the viewer
+  pty_.Send("\x1b");  // asks first
+  ASSERT_TRUE(pty_.WaitForText("Handbuch schließen?")) << pty_.Screen();
+  pty_.Send("\r");  // JA
   auto status = pty_.WaitExit();
   ASSERT_TRUE(status.has_value()) << pty_.Screen();
   EXPECT_TRUE(status->exited);

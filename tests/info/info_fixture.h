@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "core/auto_scroll.h"
+#include "core/colour_schemes.h"
+#include "core/page_renderer.h"
 #include "core/startup.h"
+#include "core/viewer_run.h"
 #include "info/help_screen.h"
 #include "platform/cp437.h"
 #include "tests/screen/screen_fixture.h"
@@ -30,6 +34,10 @@ class InfoTest : public ScreenTest {
     doc_.reset();
     ScreenTest::Fresh(platform::kModeColourText, mouse);
     ResetHelpScreen();
+    ResetColourSchemes();
+    ResetPageRenderer();
+    ResetAutoScroll();
+    ResetViewerRun();
     StartViewer();
     doc_ = std::make_unique<testing_support::TestDocument>(spec);
   }
