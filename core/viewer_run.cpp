@@ -13,6 +13,7 @@
 #include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
 #include "output/keyword_list.h"
+#include "output/text_output.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "search/search_command.h"
@@ -100,7 +101,8 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kSearchNext:
       SearchCommand(view, false);
       break;
-    case Command::kTextOutput:   // hook: TextOutput (does nothing itself when OutputMode is 0)
+    case Command::kTextOutput:
+      TextOutput(view);
       break;
     case Command::kKeywordList:
       if (HeaderImage.KeywordListOn) ShowKeywordList(view);

@@ -154,7 +154,7 @@ TEST_F(ViewerRun, KeysOfTheMainLoop) {
       {{kKeyTab, kKeyTab, kKeyShiftTab}, 62, 1},
       {{kKeyRight, kKeyRight}, 1, 21},
       {{kKeyRight, kKeyLeft}, 1, 1},
-      {{kKeyF5, kKeyF6, kKeyF4, 'q', kKeyIns}, 1, 1},
+      {{kKeyF5, kKeyF6, kKeyEsc, kKeyF4, 'q', kKeyIns}, 1, 1},  // Esc leaves the F6 dialog
   };
   for (const Case& c : cases) {
     ResetPageRenderer();

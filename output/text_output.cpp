@@ -1,0 +1,198 @@
+// The text output dialog and the writing of lines or of the word list.
+#include "output/text_output.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/navigation.h"
+#include "core/startup.h"
+#include "dialogs/choice_bars.h"
+#include "dialogs/input_line.h"
+#include "dialogs/message_boxes.h"
+#include "document/record_reader.h"
+#include "platform/cp437.h"
+#include "platform/output_device.h"
+#include "screen/input_events.h"
+#include "screen/screen_cells.h"
+#include "screen/window_stack.h"
+#include "search/folding.h"
+
+std::function<void(int32_t line)> OutputProgressHook;
+
+namespace {
+
+constexpr std::string_view kDeviceItems = "Abbruch      |LPT1|LPT2|LPT3"_cp;
+constexpr std::string_view kFileItem = "|Datei..."_cp;
+constexpr std::string_view kContentItems =
+    "Abbruch|Die angezeigte Seite |von..bis (Zeile)|von..bis (Seite)|gesamten Text"_cp;
+constexpr std::string_view kWordListItem = "|Wortliste"_cp;
+constexpr std::string_view kFormFeedLine = "\f";
+
+enum DeviceItem { kLpt1 = 2, kLpt2, kLpt3, kFile };  // 1 is "Abbruch"
+enum ContentItem { kContentCancel = 1, kShownPage, kLineRange, kPageRange, kWholeText, kWordList };
+
+// The first 10 characters as a number; false when empty, not all digits, or above int32.
+bool ToNumber(std::string_view text, int32_t& value) {
+  text = text.substr(0, 10);
+  if (text.empty()) return false;
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > INT32_MAX) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+// One number input; false when it was cancelled or cannot be converted.
+bool AskNumber(std::string_view prompt, std::string_view initial, int32_t& value) {
+  ShortString answer = InputLine(40, 12, 70, 14, 28, prompt, initial, "0123456789");
+  return ToNumber(answer, value);
+}
+
+// Both numbers, each converted as soon as it is given; the caller orders and limits them.
+bool AskTwoNumbers(std::string_view prompt1, std::string_view prompt2, int32_t default2, int32_t& a, int32_t& b) {
+  return AskNumber(prompt1, "1", a) && AskNumber(prompt2, NumberToText(default2), b);
+}
+
+bool AskLineRange(int64_t& from, int64_t& to) {
+  int32_t a = 0, b = 0;
+  if (!AskTwoNumbers("Ab welcher Zeile", "Bis zu Zeile", HeaderImage.LineCount, a, b)) return false;
+  from = std::min(a, b);
+  to = std::max(a, b);
+  return true;
+}
+
+// From the first line of the first page to the line before the page after the second.
+bool AskPageRange(int64_t& from, int64_t& to) {
+  const int32_t pages = HeaderImage.PageCount;
+  int32_t a = 0, b = 0;
+  if (!AskTwoNumbers("Ab welcher Seite", "Bis zu Seite", pages, a, b)) return false;
+  if (b < a) std::swap(a, b);
+  auto limit = [pages](int32_t page) { return std::min(std::max(page, 1), pages); };
+  a = limit(a);
+  b = limit(b);
+  from = PageStart(a);
+  to = b >= pages ? int64_t{HeaderImage.LineCount} : int64_t{PageStart(b + 1)} - 1;
+  return true;
+}
+
+// The closing form feed and the close; false when either failed.
+bool FinishOutput(platform::OutputDevice& out) {
+  bool written = platform::WriteOutputLine(out, kFormFeedLine) == 0;
+  return platform::CloseOutput(out) == 0 && written;
+}
+
+// Writes the lines with a progress count, in the wait box that replaces the dialog window.
+void WriteLines(std::string_view device, int64_t from, int64_t to) {
+  HideCursor();
+  CloseWindow();
+  ShowWaitBox();
+  from = std::max<int64_t>(from, 1);
+  to = std::min<int64_t>(to, HeaderImage.LineCount);
+  platform::OutputDevice out;
+  if (platform::OpenOutput(out, device) != 0) return ShowPrintError();
+  for (int64_t i = from; i <= to; ++i) {
+    const auto line = static_cast<int32_t>(i);
+    if (platform::WriteOutputLine(out, ReadPlainLine(line)) != 0) {
+      platform::CloseOutput(out);
+      return ShowPrintError();
+    }
+    ShortString progress = NumberToText(line);
+    AppendText(progress, " Zeilen geschrieben");
+    WriteCentered(13, BlackOnGray, progress);
+    if (OutputProgressHook) OutputProgressHook(line);
+  }
+  // The close is where a spooler accepts or refuses the job, so its result counts too.
+  if (!FinishOutput(out)) return ShowPrintError();
+  WriteCentered(13, BlackOnGray, "     **** Fertig ****      "_cp);
+  WriteAt(22, 14, BlackOnGray, "[ Taste drücken ]"_cp);
+  ReadEvent();
+}
+
+// The keyword texts alone, in the order of the keyword table.
+void WriteWordList(std::string_view device) {
+  CloseWindow();
+  ShowWaitBox();
+  platform::OutputDevice out;
+  if (platform::OpenOutput(out, device) != 0) return ShowPrintError();
+  // Failed writes are reported here as well: a full disk must not end in "Fertig".
+  for (int64_t k = 1; k < HeaderImage.KeywordCount; ++k) {
+    if (platform::WriteOutputLine(out, ReadKeyword(static_cast<int32_t>(k))) != 0) {
+      platform::CloseOutput(out);
+      return ShowPrintError();
+    }
+  }
+  if (!FinishOutput(out)) return ShowPrintError();
+  WriteCentered(13, BlackOnGray, " *** Fertig ***");
+  ReadEvent();
+}
+
+// The device chosen in the "Ausgabe" menu; empty for every kind of cancel.
+ShortString AskDevice() {
+  ShortString items(kDeviceItems);
+  if (HeaderImage.OutputMode == 2) AppendText(items, kFileItem);
+  int choice = AskChoiceInPlace(false, 8, 11, kLpt1, items, true, "Ausgabe");
+  switch (choice) {
+    case kLpt1:
+    case kLpt2:
+    case kLpt3:
+      return ShortString(std::string("LPT") + static_cast<char>('1' + choice - kLpt1));
+    case kFile:
+      return InputLine(10, 12, 76, 14, 60, "Dateiname", ProgramName + ".TXT", "");
+    default:
+      return ShortString();
+  }
+}
+
+// Everything after the "Text-Ausgabe" window is open; returns with one window open, the
+// dialog window or the wait box that replaced it.
+void RunDialog(const ViewPosition& view) {
+  ShortString contents(kContentItems);
+  if (HeaderImage.KeywordListOn) AppendText(contents, kWordListItem);
+  AskChoiceInPlace(true, 30, 11, kContentCancel, contents, true, "Was drucken ?");
+  const ShortString device = AskDevice();
+  if (device.empty()) return;
+  int64_t from = 0, to = 0;
+  switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, "Was drucken ?")) {
+    case kShownPage:
+      from = view.TopLine;
+      to = from + 22;
+      break;
+    case kLineRange:
+      if (!AskLineRange(from, to)) return;
+      break;
+    case kPageRange:
+      if (!AskPageRange(from, to)) return;
+      break;
+    case kWholeText:
+      from = 1;
+      to = HeaderImage.LineCount;
+      break;
+    case kWordList:
+      return WriteWordList(device);
+    default:
+      return;
+  }
+  WriteLines(device, from, to);
+}
+
+}  // namespace
+
+void ShowPrintError() {
+  // Clears the row first: the message is shorter than a progress text it may stand over.
+  WriteAt(21, 13, BlackOnGray, RepeatChar(39, ' '));
+  WriteCentered(13, BlackOnGray, "Fehler beim Drucken");
+  ReadEvent();
+}
+
+void TextOutput(const ViewPosition& view) {
+  if (HeaderImage.OutputMode == 0) return;
+  OpenTitledWindow(6, 10, 65, 20, WhiteOnCyan, 2, "Text-Ausgabe");
+  RunDialog(view);
+  CloseWindow();
+  HideCursor();
+}

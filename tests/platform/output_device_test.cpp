@@ -1,0 +1,148 @@
+// The output device service: files created and replaced, the printer ports through their
+// devices or the spooler, write failures seen at once, the executable never written.
+#include "platform/output_device.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/platform.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+using platform::OutputDevice;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+namespace {
+
+class OutputDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("velumar-out-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd_);
+    platform::ResetPrinterRoutes();
+    platform::SetExecutablePathForTest("");
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Opens, writes the lines, closes; the first error, or 0.
+  static int WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+    OutputDevice out;
+    if (int e = platform::OpenOutput(out, name)) return e;
+    int error = 0;
+    for (const std::string& line : lines)
+      if (error == 0) error = platform::WriteOutputLine(out, line);
+    int closed = platform::CloseOutput(out);
+    return error != 0 ? error : closed;
+  }
+
+  // LPT1..LPT3 lead to these paths; the spooler is the given command.
+  void Route(std::vector<std::string> spooler) {
+    platform::PrinterRoutes routes;
+    routes.devices = {Path("lp0"), Path("lp1"), Path("lp2")};
+    routes.spooler = std::move(spooler);
+    platform::SetPrinterRoutesForTest(routes);
+  }
+
+  fs::path dir_, old_cwd_;
+};
+
+TEST_F(OutputDeviceTest, FileIsCreatedOrReplacedWithCrLfLines) {
+  fs::current_path(dir_);
+  WriteFile(Path("OUT.TXT"), std::string(5000, 'x'));
+  ASSERT_EQ(WriteLines("OUT.TXT", {"Zeile \x84", "", "\f"}), 0);
+  EXPECT_EQ(ReadFile(Path("OUT.TXT")), "Zeile \x84\r\n\r\n\f\r\n");
+  ASSERT_EQ(WriteLines("neu.txt", {"a"}), 0);  // relative to the current directory
+  EXPECT_EQ(ReadFile(Path("neu.txt")), "a\r\n");
+  // A typed name is code page 437; the file system sees UTF-8.
+  ASSERT_EQ(WriteLines("B\x81" "cher.txt", {"b"}), 0);
+  EXPECT_TRUE(fs::exists(Path("Bücher.txt")));
+}
+
+TEST_F(OutputDeviceTest, UnwritableTargetsFail) {
+  fs::create_directory(Path("sub"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  for (const std::string& name : {Path("nowhere/x.txt"), Path("sub"), Path("fifo"), std::string()}) {
+    OutputDevice out;
+    EXPECT_NE(platform::OpenOutput(out, name), 0) << name;
+    EXPECT_EQ(out.fd, -1);
+  }
+  // A full disk fails on the first write, not later.
+  OutputDevice out;
+  ASSERT_EQ(platform::OpenOutput(out, "/dev/full"), 0);
+  EXPECT_EQ(platform::WriteOutputLine(out, "x"), ENOSPC);
+  platform::CloseOutput(out);
+}
+
+TEST_F(OutputDeviceTest, ReadOnlyDirectoryFails) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  fs::create_directory(Path("ro"));
+  fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(WriteLines(Path("ro/x.txt"), {"a"}), EACCES);
+}
+
+TEST_F(OutputDeviceTest, TheExecutableIsNeverWritten) {
+  WriteFile(Path("doc"), "PROGRAM");
+  platform::SetExecutablePathForTest(Path("doc"));
+  fs::create_symlink(Path("doc"), Path("link"));
+  fs::create_hard_link(Path("doc"), Path("hard"));
+  fs::current_path(dir_);
+  for (const std::string& name : {Path("doc"), std::string("doc"), std::string("./link"), Path("hard")})
+    EXPECT_EQ(WriteLines(name, {"x"}), EACCES) << name;
+  EXPECT_EQ(ReadFile(Path("doc")), "PROGRAM");
+  // Through the printer route as well.
+  platform::PrinterRoutes routes;
+  routes.devices = {Path("doc"), Path("doc"), Path("doc")};
+  platform::SetPrinterRoutesForTest(routes);
+  EXPECT_EQ(WriteLines("LPT1", {"x"}), EACCES);
+  EXPECT_EQ(ReadFile(Path("doc")), "PROGRAM");
+}
+
+TEST_F(OutputDeviceTest, PrinterNamesInAnyCaseReachTheirDevice) {
+  Route({"false"});
+  for (const char* dev : {"lp0", "lp1", "lp2"}) WriteFile(Path(dev), "");
+  struct Case {
+    const char* name;
+    const char* device;
+  } cases[] = {{"LPT1", "lp0"}, {"lpt2", "lp1"}, {"Lpt3", "lp2"}, {"prn", "lp0"}, {"PRN", "lp0"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(WriteLines(c.name, {c.name}), 0) << c.name;
+    EXPECT_EQ(ReadFile(Path(c.device)), std::string(c.name) + "\r\n") << c.name;
+  }
+  // Near misses are plain file names.
+  fs::current_path(dir_);
+  for (const char* name : {"LPT4", "LPT1.TXT", "PRN1"}) {
+    ASSERT_EQ(WriteLines(name, {"f"}), 0);
+    EXPECT_EQ(ReadFile(Path(name)), "f\r\n") << name;
+  }
+}
+
+TEST_F(OutputDeviceTest, MissingDeviceGoesToTheSpooler) {
+  Route({"tee", Path("spooled")});
+  ASSERT_EQ(WriteLines("LPT2", {"eins", "\f"}), 0);
+  EXPECT_EQ(ReadFile(Path("spooled")), "eins\r\n\f\r\n");
+  EXPECT_FALSE(fs::exists(Path("lp1")));  // no device file was made
+}
+
+TEST_F(OutputDeviceTest, NoDeviceAndNoSpoolerFails) {
+  Route({Path("no-such-spooler")});
+  OutputDevice out;
+  EXPECT_EQ(platform::OpenOutput(out, "LPT1"), ENOENT);
+  // A spooler that refuses the job fails by the time the output is closed, and a pipe it
+  // left does not end the program.
+  Route({"false"});
+  EXPECT_NE(WriteLines("LPT1", std::vector<std::string>(2000, std::string(200, 'p'))), 0);
+}
+
+}  // namespace
