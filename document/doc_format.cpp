@@ -31,8 +31,7 @@ uint32_t ComputeHeaderSum(const DocHeader& h) {
   AddInt(s, h.PageTablePos);
   AddInt(s, h.PageCount);
   s += h.KeywordFieldSize;
-  // Indexed, not a range: a reference to the packed int32 array would be misaligned.
-  for (size_t k = 0; k < sizeof h.LetterIndex / sizeof(int32_t); ++k) AddInt(s, h.LetterIndex[k]);
+  for (int32_t entry : h.LetterIndex) AddInt(s, entry);
   for (uint8_t b : h.CodeTree) s += b;
   if (h.KeywordListOn) s = ShiftLeft(s, 1);
   s = ShiftLeft(s, h.OutputMode);

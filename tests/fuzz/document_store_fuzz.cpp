@@ -107,7 +107,7 @@ void ReadEverything() {
     sink += static_cast<size_t>(KeywordLine);
   });
   ForEachNumber(h.PageCount, [&](int32_t k) { sink += static_cast<size_t>(PageStart(k)); });
-  for (int32_t line : {1, 2, h.LineCount / 2, h.LineCount}) {
+  for (int32_t line : {int32_t{1}, int32_t{2}, h.LineCount / 2, int32_t{h.LineCount}}) {
     int32_t lo = 0, hi = h.PageCount;
     FindPageBracket(line, lo, hi);
     sink += static_cast<size_t>(lo) + static_cast<size_t>(hi);
