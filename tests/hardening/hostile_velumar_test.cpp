@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,45 +82,50 @@ TEST_F(HostileVelumar, RefusesWithAMessageExitCode1AndNoOutput) {
 // appears (while it is written): no output, no temporary file, and the exit status says so.
 TEST_F(HostileVelumar, AnInterruptedBuildLeavesNoPartialOutput) {
   std::string text;
-  for (int i = 0; text.size() < (48 << 20); ++i) text += "Zeile " + std::to_string(i) + " mit etwas Text im Haus und Garten\n";
+  for (int i = 0; text.size() < (16 << 20); ++i) text += "Zeile " + std::to_string(i) + " mit etwas Text im Haus und Garten\n";
   WriteFile(Path("in.txt"), text);
   text.clear();
   const std::vector<std::string> inputs_only = Entries();
-  enum When { kEarly, kWhileWriting };
-  int interrupted = 0, writes_caught = 0;
-  for (int sig : {SIGINT, SIGTERM}) {
-    for (When when : {kEarly, kWhileWriting}) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        const std::string velumar = Velumar(), in = Path("in.txt"), out = Path("out");
-        execl(velumar.c_str(), velumar.c_str(), "build", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (when == kEarly) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      } else {
-        // Every loop is bounded: at most 20 s of 0.2 ms looks for the temporary file.
-        for (int k = 0; k < 100000 && Entries().size() == inputs_only.size(); ++k)
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
-        writes_caught += Entries().size() > inputs_only.size() && !fs::exists(Path("out"));
-      }
-      kill(pid, sig);
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      if (code == 0) {  // it finished before the signal: then the output is whole
-        EXPECT_TRUE(fs::exists(Path("out")));
-        fs::remove(Path("out"));
-        continue;
-      }
-      ++interrupted;
-      EXPECT_EQ(code, 128 + sig);
-      EXPECT_EQ(Entries(), inputs_only) << "signal " << sig << (when == kEarly ? " early" : " while writing");
+
+  // Starts a build, signals it when `moment` says so, and checks what it left. True when the
+  // signal ended it (rather than coming after the build had finished).
+  auto interrupt = [&](int sig, const std::function<void()>& moment) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::string velumar = Velumar(), in = Path("in.txt"), out = Path("out");
+      execl(velumar.c_str(), velumar.c_str(), "build", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
+    moment();
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code == 0) {  // it finished first: then the output is whole
+      EXPECT_TRUE(fs::exists(Path("out")));
+      fs::remove(Path("out"));
+      return false;
+    }
+    EXPECT_EQ(code, 128 + sig);
+    EXPECT_EQ(Entries(), inputs_only) << "signal " << sig;
+    return true;
+  };
+  const auto early = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  bool writing = false;  // the temporary output was there when the signal was sent
+  const auto once_writing = [&] {
+    // Bounded: at most 30 s of looking every 0.1 ms for the temporary file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Entries().size() == inputs_only.size() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    writing = Entries().size() > inputs_only.size() && !fs::exists(Path("out"));
+  };
+  for (int sig : {SIGINT, SIGTERM}) {
+    EXPECT_TRUE(interrupt(sig, early)) << "the build ended within 20 ms: the test proved nothing";
+    // The write is short; a few tries catch it in the act.
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) caught = interrupt(sig, once_writing) && writing;
+    EXPECT_TRUE(caught) << "never caught a build while it wrote its output";
   }
-  EXPECT_GT(interrupted, 0) << "no build was interrupted: the test proved nothing";
-  EXPECT_GT(writes_caught, 0) << "never caught a build while it wrote its output";
 }
 
 }  // namespace
