@@ -149,6 +149,13 @@ const Case kCases[] = {
      }},
     {"code tree that never places character 255",
      [](BuiltDocument& d) { Header(d, [](DocHeader& h) { std::memset(h.CodeTree, 0, sizeof h.CodeTree); }); }},
+    {"code tree that ends after character 99",
+     [](BuiltDocument& d) {
+       Header(d, [](DocHeader& h) {
+         std::memset(h.CodeTree, 0, sizeof h.CodeTree);
+         std::memset(h.CodeTree, 0xFF, 25);  // characters 0..99 with empty codes, then one endless path
+       });
+     }},
     {"code tree of a single path",
      [](BuiltDocument& d) { Header(d, [](DocHeader& h) { std::memset(h.CodeTree, 0x11, sizeof h.CodeTree); }); }},
     {"string length bytes over their fields",
