@@ -216,8 +216,10 @@ int main(int argc, char** argv) {
   const bool same = CorpusChecksum(corpus, corpus_bytes) == read.checksum && corpus_bytes == read.bytes;
 
   std::printf("corpus            %s: %.1f MB, %s lines\n", corpus.c_str(), mb, lines.c_str());
-  std::printf("document          %.1f MB (%.0f%% of the text)\n", static_cast<double>(fs::file_size(document)) / 1e6,
-              100.0 * static_cast<double>(fs::file_size(document)) / (mb * 1e6));
+  const double document_mb = static_cast<double>(fs::file_size(document)) / 1e6;
+  const double viewer_mb = static_cast<double>(fs::file_size(stub)) / 1e6;
+  std::printf("document          %.1f MB: the viewer %.1f MB and the appended text %.1f MB (%.0f%% of the corpus)\n",
+              document_mb, viewer_mb, document_mb - viewer_mb, 100.0 * (document_mb - viewer_mb) / mb);
   std::printf("velumar build     %6.3f s  %6.1f MB/s\n", build, mb / build);
   std::printf("gzip -6           %6.3f s  %6.1f MB/s   build is %.1fx as fast (target 10x)\n", gzip, mb / gzip,
               gzip / build);

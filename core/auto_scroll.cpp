@@ -60,10 +60,7 @@ void AutoScroll(ViewPosition& view) {
   while (!done) {
     WriteAt(kDelayColumn, kScreenRows, AccentAttr, RepeatChar(7, ' '));
     WriteAt(kDelayColumn, kScreenRows, AccentAttr, NumberToText(ScrollDelay));
-    if (view.BottomLine >= HeaderImage.LineCount) {
-      view.TopLine = 1;
-      ShowPage(view, 1);
-    }
+    if (view.BottomLine >= HeaderImage.LineCount) ShowPage(view, 1);  // starts over
     LineDown(view);
     DrawLineIndicator(view.TopLine);
     if (!KeyWaiting()) Delay(ScrollDelay);

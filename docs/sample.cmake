@@ -18,6 +18,8 @@ add_custom_command(
           --maker "Fragen und Fehler: siehe README.md des Projekts"
           --use-maker-lines
           --exit-prompt "Handbuch schließen?"
+          --scheme 1
+          --output file
   DEPENDS velumar velumar-viewer ${HANDBUCH_INPUTS}
   COMMENT "Building the sample document handbuch"
   VERBATIM)

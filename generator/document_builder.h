@@ -28,7 +28,7 @@ struct BuildOptions {
   bool quiet_exit = false;                   // no exit question
   std::vector<std::string> highlight_words;  // at most 20; stored folded
   std::vector<KeywordEntry> keywords;
-  int scheme = 1;                            // 1..16
+  int scheme = 1;                            // 1..16 from the command line; stored as a byte
   int output_mode = 2;                       // 0 none, 1 printer, 2 printer or file
   bool compress = true;
 

@@ -36,11 +36,11 @@ int PrinterPort(std::string_view name) {
 
 // The opened file is the running executable (same inode on the same device, which also
 // catches symbolic and hard links).
-bool IsOwnExecutable(int fd) {
+bool IsOwnExecutable(const struct stat& target) {
   std::string exe = ExecutablePath();
-  struct stat own {}, target {};
-  return !exe.empty() && stat(exe.c_str(), &own) == 0 && fstat(fd, &target) == 0 &&
-         own.st_dev == target.st_dev && own.st_ino == target.st_ino;
+  struct stat own {};
+  return !exe.empty() && stat(exe.c_str(), &own) == 0 && own.st_dev == target.st_dev &&
+         own.st_ino == target.st_ino;
 }
 
 // Opens without truncating, checks what was opened, and only then empties a regular file,
@@ -53,9 +53,11 @@ int OpenForWriting(OutputDevice& out, const std::string& path, bool is_file) {
   if (fd < 0) return errno;
   int error = 0;
   struct stat st {};
-  if (IsOwnExecutable(fd))
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (IsOwnExecutable(st))
     error = EACCES;
-  else if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0))
+  else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)
     error = errno;
   else if (is_file && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     error = errno;

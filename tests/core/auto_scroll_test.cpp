@@ -201,7 +201,10 @@ TEST_F(AutoScrollTest, MouseZonesOnTheHintLine) {
   HookedBackend& hook = Hook();
   size_t next = 0;
   hook.on_sleep = [&] {
-    if (next < reports.size()) reports[next++]();
+    if (next < reports.size())
+      reports[next++]();
+    else
+      script::KeyCode(kKeyEsc);  // the zones failed to end the run
   };
   script::KeyCode(kKeySpace);
   ASSERT_FALSE(RunToEnd()) << "the script ends in the main loop, after the click on ESC-zurück";
@@ -210,7 +213,11 @@ TEST_F(AutoScrollTest, MouseZonesOnTheHintLine) {
 
   // The end zone reaches to column 38.
   hook.sleeps.clear();
-  hook.on_sleep = [] { script::Release(38, 25); };
+  bool released = false;
+  hook.on_sleep = [&] {
+    released ? script::KeyCode(kKeyEsc) : script::Release(38, 25);
+    released = true;
+  };
   script::KeyCode(kKeySpace);
   ASSERT_FALSE(RunToEnd());
   EXPECT_EQ(hook.sleeps, std::vector<uint32_t>{300});

@@ -96,13 +96,18 @@ class TextOutputTest : public DialogTest {
     Answer(second);
   }
 
+  // True when the dialog returned, false when it still waited as the script ran out.
+  bool Finishes() {
+    return Returns([this] { TextOutput(view_); });
+  }
+
   // Runs the dialog on the queued script to its end: the script must be used up and the
-  // window stack, the screen below and the page position must be as before.
+  // window stack and the screen below must be as before.
   void Run() {
     FillPattern();
     const auto before = Snapshot();
     const int windows = WindowCount;
-    ASSERT_TRUE(Returns([this] { TextOutput(view_); })) << "still waiting" << Dumps();
+    ASSERT_TRUE(Finishes()) << "still waiting" << Dumps();
     EXPECT_EQ(script::Pending(), 0u);
     EXPECT_EQ(WindowCount, windows);
     EXPECT_TRUE(Snapshot() == before) << Dumps();
@@ -111,7 +116,7 @@ class TextOutputTest : public DialogTest {
   // Runs the dialog until it waits after the queued script; the text of row 13 inside the
   // wait box then, without its blanks. The screen must be made fresh before the next run.
   std::string WaitingMessage() {
-    EXPECT_FALSE(Returns([this] { TextOutput(view_); }));
+    EXPECT_FALSE(Finishes());
     std::string row = script::Text(13, 21, 59);
     size_t first = row.find_first_not_of(' ');
     return first == std::string::npos ? "" : row.substr(first, row.find_last_not_of(' ') - first + 1);
@@ -136,7 +141,7 @@ TEST_F(TextOutputTest, MenusFollowTheHeaderFlags) {
   for (const Case& c : cases) {
     Fresh();
     Open({"Eins Zwei"}, c.output_mode, c.keywords ? std::vector<KeywordEntry>{{"Zwei"}} : std::vector<KeywordEntry>{});
-    EXPECT_FALSE(Returns([this] { TextOutput(view_); }));  // waits in the device menu
+    EXPECT_FALSE(Finishes());  // waits in the device menu
     SCOPED_TRACE(c.output_mode * 10 + c.keywords);
     EXPECT_EQ(script::Text(10, 7, 26), "[■]═╡ Text-Ausgabe ╞"_cp);
     EXPECT_EQ(script::AttrAt(62, 19), WhiteOnCyan);

@@ -5,9 +5,14 @@
 //   platform::script::Install();                   // OpenDocument needs a backend
 //   testing_support::DocSpec spec;
 //   spec.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig"};   // code page 437 bytes
-//   spec.options.keywords = {{"Seite"}};           // BuildOptions: every header option
+//   spec.options.keywords = {{"Zeile"}};           // BuildOptions: every header option
 //   testing_support::TestDocument doc(spec);
 //   EXPECT_EQ(ReadLine(1), "Erste Zeile");
+//
+// Options are stored as given (code page 437 texts; scheme and output mode as any byte, so damaged
+// values can be tested); field limits still hold and throw VelumarError. Documents with other
+// damage: BuildTestDocument, change the bytes (EditHeader keeps the checksum right), then
+// TestDocument(doc, Open::kNo) and OpenDocument in the test.
 //
 // The document lives in its own temporary directory (ProgramDir), under spec.file_name
 // (ProgramName), until the TestDocument is destroyed; files put beside it go with it.
