@@ -2,6 +2,8 @@
 // check, then the viewer run (or, when standard output is not a terminal, the document as
 // plain text) and the way out.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "core/plain_text.h"
 #include "core/startup.h"
@@ -24,3 +26,26 @@ int main() {
   ShowExitBanner();
   platform::Terminate(0);
 }
+
+// What std::terminate calls for an uncaught exception. The library's own handler names the
+// exception's type through the C++ name demangler, which would add some 50 KB to every
+// document; this one prints the exception's text and aborts (the terminal backend restores
+// the terminal on SIGABRT).
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  static bool entered = false;  // a throw from what() ends here again
+  if (!entered) {
+    entered = true;
+    const char* what = "not a std::exception";
+    try {
+      if (std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+      what = "no exception";
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    std::fprintf(stderr, "velumar-viewer: terminated: %s\n", what);
+  }
+  std::abort();
+}
+}  // namespace __gnu_cxx

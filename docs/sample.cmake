@@ -24,3 +24,19 @@ add_custom_command(
   COMMENT "Building the sample document handbuch"
   VERBATIM)
 add_custom_target(sample_document ALL DEPENDS ${HANDBUCH})
+
+# The picture of the sample's first screen in README.md, drawn from the viewer's cell buffer:
+# `cmake --build build --target readme_picture` (needs ImageMagick and fonts-dejavu-core)
+# rewrites docs/first-screen.png.
+add_executable(velumar-first-screen ${CMAKE_SOURCE_DIR}/docs/first_screen.cpp)
+target_link_libraries(velumar-first-screen PRIVATE core)
+find_program(CONVERT_PROGRAM NAMES convert-im6.q16 convert)
+find_file(MONOSPACE_FONT DejaVuSansMono.ttf PATHS /usr/share/fonts/truetype/dejavu)
+if(CONVERT_PROGRAM AND MONOSPACE_FONT)
+  add_custom_target(readme_picture
+    COMMAND velumar-first-screen ${HANDBUCH} ${MONOSPACE_FONT} > ${CMAKE_BINARY_DIR}/first-screen.mvg
+    COMMAND ${CONVERT_PROGRAM} -size 800x500 mvg:${CMAKE_BINARY_DIR}/first-screen.mvg
+            -strip PNG8:${CMAKE_SOURCE_DIR}/docs/first-screen.png
+    DEPENDS velumar-first-screen sample_document
+    COMMENT "Drawing docs/first-screen.png from the sample's first screen")
+endif()

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -56,7 +57,8 @@ constexpr const char* kHelp =
     "  --output MODE         text output: none, printer or file (default file)\n"
     "  --no-compress         store the lines uncompressed\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
-    "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar)\n"
+    "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
+    "                        " VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer from velumar's directory)\n"
     "\n"
     "dump prints a document's header, its checksum verdict and its counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
@@ -134,7 +136,28 @@ std::string DefaultTitle(const std::string& input) {
 
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The viewer to copy when no --stub is given: beside velumar in a build tree, or where the
+// install put it relative to bin. velumar's own path has its symbolic links resolved, so a
+// link to an installed velumar finds the viewer of that install.
+std::string DefaultStub() {
+  const std::string self = platform::ExecutablePath();
+  if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
+  const std::string dir = DirectoryOf(self);
+  const std::string beside = dir + "velumar-viewer";
+  if (IsRegularFile(beside)) return beside;
+  // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
+  const std::string installed =
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer").lexically_normal().string();
+  if (IsRegularFile(installed)) return installed;
+  throw VelumarError("no viewer found, neither " + beside + " nor " + installed + "; give one with --stub PATH");
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -229,7 +252,7 @@ int Build(Arguments& args) {
   }
   if (input.empty()) throw UsageError{"build needs an INPUT"};
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
-  if (stub.empty()) stub = DirectoryOf(platform::ExecutablePath()) + "velumar-viewer";
+  if (stub.empty()) stub = DefaultStub();
 
   o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));

@@ -1,0 +1,53 @@
+# What `cmake --install` puts where, and the Debian package cpack makes of it:
+#   bin/velumar                              the generator
+#   libexec/velumar/velumar-viewer           the viewer it copies into every document
+#   share/man/man1/velumar.1                 making documents
+#   share/man/man1/velumar-viewer.1          reading them
+# VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
+
+install(TARGETS velumar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velumar-viewer RUNTIME DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR})
+
+# Man pages compressed as Debian wants them (-n: no name or time stamp, so the package is
+# the same from build to build); uncompressed when there is no gzip.
+set(VELUMAR_MAN_PAGES velumar.1 velumar-viewer.1)
+find_program(GZIP_PROGRAM gzip)
+set(man_files)
+foreach(page ${VELUMAR_MAN_PAGES})
+  set(source ${CMAKE_SOURCE_DIR}/docs/man/${page})
+  if(GZIP_PROGRAM)
+    set(compressed ${CMAKE_BINARY_DIR}/man/${page}.gz)
+    add_custom_command(
+      OUTPUT ${compressed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${GZIP_PROGRAM} -9nc ${source} > ${compressed}
+      DEPENDS ${source}
+      COMMENT "Compressing the man page ${page}")
+    list(APPEND man_files ${compressed})
+  else()
+    list(APPEND man_files ${source})
+  endif()
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${man_files})
+install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velumar)
+set(CPACK_PACKAGE_VENDOR "velumar")
+set(CPACK_PACKAGE_CONTACT "velumar developers <velumar@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text documents that show themselves in a terminal")
+# The long description; cpack puts the summary line before it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "velumar turns a text file (UTF-8 or code page 437, with page breaks and
+colour codes) into one executable that carries the text and shows it
+full-screen at 80x25 in a terminal: paging, boolean search with highlighted
+terms, a keyword list, output to printer or file, colour schemes and mouse
+support. The documents are statically linked and run on other Linux machines
+of the same architecture without this package.")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The dependencies are what velumar itself links (the C library): the viewer is static.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

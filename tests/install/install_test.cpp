@@ -1,0 +1,276 @@
+// The installed velumar and the documents it makes, as someone else's machine meets them:
+// `cmake --install` into a temporary prefix, velumar run from there (and through a link, and
+// moved away from its viewer), the viewer's ELF file checked for what it needs at run time,
+// and a document run from an empty directory with almost no environment.
+#include <elf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_harness.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+using testing_support::BuildDir;
+using testing_support::ReadFile;
+using testing_support::RunProgram;
+using testing_support::SourceDir;
+using testing_support::WriteFile;
+
+namespace {
+
+// A program by name on PATH; empty when there is none.
+std::string Which(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+}
+
+std::string TempDir(const char* what) {
+  std::string pattern = std::string("/tmp/velumar-") + what + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+constexpr const char* kText = "Erste Zeile mit \xC3\xA4 und \xC3\x9F\n\fZwei\nLetzte Zeile\n";
+// The same as the document writes it to a pipe: UTF-8, the page-break line as its form feed.
+constexpr const char* kPlain = "Erste Zeile mit \xC3\xA4 und \xC3\x9F\n\f\nLetzte Zeile\n";
+
+class InstallTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = TempDir("prefix");
+    work_ = TempDir("work");
+    auto result = RunProgram({VELUMAR_CMAKE_COMMAND, "--install", BuildDir(), "--prefix", prefix_});
+    ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
+    WriteFile(Work("text.txt"), kText);
+  }
+  void TearDown() override {
+    fs::remove_all(prefix_);
+    fs::remove_all(work_);
+  }
+  std::string Installed(const std::string& path) const { return prefix_ + "/" + path; }
+  std::string Work(const std::string& name) const { return work_ + "/" + name; }
+
+  // velumar build of the test text into the work directory, with extra arguments.
+  testing_support::ProgramResult Build(const std::string& velumar, const std::string& out,
+                                       std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {velumar, "build", Work("text.txt"), "-o", Work(out)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(args);
+  }
+  // The made document's text through a pipe.
+  std::string PlainTextOf(const std::string& document) {
+    auto result = RunProgram({Work(document)});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result.out;
+  }
+
+  std::string prefix_, work_;
+};
+
+TEST_F(InstallTree, PutsTheProgramsAndManPagesInTheirPlaces) {
+  EXPECT_TRUE(IsExecutableFile(Installed("bin/velumar")));
+  EXPECT_TRUE(IsExecutableFile(Installed("libexec/velumar/velumar-viewer")));
+  // The installed viewer is the one built; the man pages are the sources, compressed or not.
+  EXPECT_EQ(fs::file_size(Installed("libexec/velumar/velumar-viewer")), fs::file_size(BuildDir() + "/velumar-viewer"));
+  const std::string gzip = Which("gzip");
+  for (const char* page : {"velumar.1", "velumar-viewer.1"}) {
+    const std::string source = ReadFile(SourceDir() + "/docs/man/" + page);
+    const std::string plain = Installed(std::string("share/man/man1/") + page);
+    if (fs::exists(plain)) {
+      EXPECT_EQ(ReadFile(plain), source) << page;
+    } else {
+      ASSERT_TRUE(fs::exists(plain + ".gz")) << page << " is not installed";
+      ASSERT_FALSE(gzip.empty()) << "a compressed man page but no gzip to read it";
+      auto unpacked = RunProgram({gzip, "-dc", plain + ".gz"});
+      EXPECT_EQ(unpacked.exit_code, 0);
+      EXPECT_EQ(unpacked.out, source) << page;
+    }
+  }
+}
+
+TEST_F(InstallTree, InstalledVelumarFindsItsViewerAndTheDocumentWorks) {
+  auto result = Build(Installed("bin/velumar"), "doc");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const auto viewer_size = fs::file_size(Installed("libexec/velumar/velumar-viewer"));
+  EXPECT_GT(fs::file_size(Work("doc")), viewer_size);
+  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(Installed("libexec/velumar/velumar-viewer")).substr(0, 64));
+  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+}
+
+TEST_F(InstallTree, ALinkToTheInstalledVelumarFindsTheViewerOfThatInstall) {
+  fs::create_directory(Work("bin"));
+  fs::create_symlink(Installed("bin/velumar"), Work("bin/velumar"));
+  auto result = Build(Work("bin/velumar"), "doc");
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+}
+
+TEST_F(InstallTree, VelumarWithoutAViewerNamesWhereItLookedAndStubStillWorks) {
+  // A copy of velumar far from any viewer.
+  fs::create_directories(Work("alone/bin"));
+  fs::copy_file(Installed("bin/velumar"), Work("alone/bin/velumar"));
+  fs::permissions(Work("alone/bin/velumar"), fs::perms::owner_all);
+  auto result = Build(Work("alone/bin/velumar"), "doc");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find(work_ + "/alone/bin/velumar-viewer"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(work_ + "/alone/libexec/velumar/velumar-viewer"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--stub"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(Work("doc")));
+
+  result = Build(Work("alone/bin/velumar"), "doc", {"--stub", Installed("libexec/velumar/velumar-viewer")});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+
+  // --stub wins over a viewer that would be found: this one is no viewer at all.
+  result = Build(Installed("bin/velumar"), "doc2", {"--stub", Work("text.txt")});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("not a viewer"), std::string::npos) << result.err;
+}
+
+// What an ELF executable asks of the system that runs it.
+struct ElfNeeds {
+  bool read = false;
+  bool interpreter = false;           // a dynamic loader (PT_INTERP)
+  std::vector<std::string> needed;    // shared libraries (DT_NEEDED)
+  bool symbols = false, debug = false;  // .symtab, .debug_info
+};
+
+ElfNeeds ReadElf(const std::string& path) {
+  ElfNeeds needs;
+  const std::string bytes = ReadFile(path);
+  Elf64_Ehdr eh;
+  if (bytes.size() < sizeof eh || bytes.compare(0, 4, ELFMAG) != 0 || bytes[EI_CLASS] != ELFCLASS64) return needs;
+  std::memcpy(&eh, bytes.data(), sizeof eh);
+  auto at = [&](uint64_t offset, uint64_t size) { return offset <= bytes.size() && size <= bytes.size() - offset; };
+  if (!at(eh.e_phoff, uint64_t{eh.e_phnum} * sizeof(Elf64_Phdr)) ||
+      !at(eh.e_shoff, uint64_t{eh.e_shnum} * sizeof(Elf64_Shdr)))
+    return needs;
+  std::vector<Elf64_Phdr> ph(eh.e_phnum);
+  std::memcpy(ph.data(), bytes.data() + eh.e_phoff, ph.size() * sizeof(Elf64_Phdr));
+  std::vector<Elf64_Shdr> sh(eh.e_shnum);
+  std::memcpy(sh.data(), bytes.data() + eh.e_shoff, sh.size() * sizeof(Elf64_Shdr));
+  for (const Elf64_Phdr& p : ph) needs.interpreter |= p.p_type == PT_INTERP;
+  for (const Elf64_Shdr& s : sh) {
+    if (s.sh_type == SHT_SYMTAB) needs.symbols = true;
+    if (s.sh_type != SHT_DYNAMIC || s.sh_link >= sh.size() || !at(s.sh_offset, s.sh_size)) continue;
+    const Elf64_Shdr& strings = sh[s.sh_link];
+    for (uint64_t k = 0; k + sizeof(Elf64_Dyn) <= s.sh_size; k += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn d;
+      std::memcpy(&d, bytes.data() + s.sh_offset + k, sizeof d);
+      if (d.d_tag == DT_NEEDED && d.d_un.d_val < strings.sh_size && at(strings.sh_offset, strings.sh_size))
+        needs.needed.emplace_back(bytes.c_str() + strings.sh_offset + d.d_un.d_val);
+    }
+  }
+  if (eh.e_shstrndx < sh.size() && at(sh[eh.e_shstrndx].sh_offset, sh[eh.e_shstrndx].sh_size))
+    for (const Elf64_Shdr& s : sh)
+      if (s.sh_name < sh[eh.e_shstrndx].sh_size &&
+          std::strcmp(bytes.c_str() + sh[eh.e_shstrndx].sh_offset + s.sh_name, ".debug_info") == 0)
+        needs.debug = true;
+  needs.read = true;
+  return needs;
+}
+
+TEST_F(InstallTree, TheViewerNeedsNoLibrariesAndCarriesNoDebuggingData) {
+  const ElfNeeds viewer = ReadElf(Installed("libexec/velumar/velumar-viewer"));
+  ASSERT_TRUE(viewer.read);
+  // The reader itself: velumar links the C library at least.
+  const ElfNeeds velumar = ReadElf(Installed("bin/velumar"));
+  ASSERT_TRUE(velumar.read);
+  EXPECT_TRUE(velumar.interpreter);
+  EXPECT_FALSE(velumar.needed.empty());
+#if VELUMAR_TEST_STATIC_VIEWER
+  EXPECT_FALSE(viewer.interpreter);
+  EXPECT_TRUE(viewer.needed.empty()) << viewer.needed.front();
+#endif
+#if VELUMAR_TEST_STRIPPED_VIEWER
+  EXPECT_FALSE(viewer.symbols);
+  EXPECT_FALSE(viewer.debug);
+#endif
+  if (!VELUMAR_TEST_STATIC_VIEWER || !VELUMAR_TEST_STRIPPED_VIEWER)
+    GTEST_SKIP() << "a build whose viewer is dynamic or keeps its debugging data";
+}
+
+// A document moved away from everything it was made with, started the way a stranger would:
+// from an empty directory, with no environment but the terminal type.
+TEST(PortableDocument, ShowsItsFirstScreenFromAnEmptyDirectoryWithOnlyTerm) {
+  const std::string env = Which("env");
+  ASSERT_FALSE(env.empty());
+  const std::string dir = TempDir("portable");
+  fs::create_directory(dir + "/empty");
+  fs::create_directory(dir + "/elsewhere");
+  const std::string document = dir + "/elsewhere/handbuch";
+  fs::copy_file(BuildDir() + "/handbuch", document);
+  fs::permissions(document, fs::perms::owner_all);
+
+  e2e::Pty pty;
+  ASSERT_TRUE(pty.Start({env, "-i", "-C", dir + "/empty", "TERM=xterm-256color", document}));
+  ASSERT_TRUE(pty.WaitForText("Willkommen zum Handbuch!")) << pty.Screen();  // the opening notice
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitForText("Zeile : 1")) << pty.Screen();
+  pty.WaitQuiet();
+  EXPECT_NE(pty.Row(1).find("Handbuch: Dokumente lesen, suchen, drucken und erstellen"), std::string::npos)
+      << pty.Screen();
+  EXPECT_EQ(pty.Row(2).rfind("Über dieses Handbuch", 0), 0u) << pty.Screen();
+  EXPECT_EQ(pty.Row(25).substr(0, 8), "F1-Info ") << pty.Screen();
+  EXPECT_EQ(pty.At(1, 2).bg, 4) << "blue, the first scheme's background, in the terminal's palette";
+
+  pty.Send("\x1b");
+  ASSERT_TRUE(pty.WaitForText("Handbuch schließen?")) << pty.Screen();
+  pty.Send("\r");
+  auto status = pty.WaitExit();
+  ASSERT_TRUE(status.has_value()) << pty.Screen();
+  EXPECT_TRUE(status->exited);
+  EXPECT_EQ(status->code, 0);
+  EXPECT_TRUE(fs::is_empty(dir + "/empty"));
+  fs::remove_all(dir);
+}
+
+// The generator's man page against the generator: every option its --help lists.
+TEST(ManPages, VelumarPageNamesEveryOptionOfTheHelp) {
+  auto help = RunProgram({BuildDir() + "/velumar", "--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  std::string page = ReadFile(SourceDir() + "/docs/man/velumar.1");
+  for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  // Options as the help shows them: "-o", "--out FILE", "[--encoding utf8|cp437]".
+  std::vector<std::string> options;
+  const std::regex option(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
+  for (std::sregex_iterator m(help.out.begin(), help.out.end(), option), end; m != end; ++m)
+    options.push_back((*m)[2]);
+  ASSERT_GT(options.size(), 15u) << help.out;
+  for (const std::string& option : options) EXPECT_NE(page.find(option), std::string::npos) << option << " is not in velumar.1";
+}
+
+// Both pages format without a warning (a typo in a macro, an unknown escape).
+TEST(ManPages, FormatWithoutWarnings) {
+  const std::string groff = Which("groff");
+  if (groff.empty()) GTEST_SKIP() << "no groff to format the man pages with";
+  for (const char* page : {"velumar.1", "velumar-viewer.1"}) {
+    auto result = RunProgram({groff, "-man", "-Tutf8", "-ww", "-z", SourceDir() + "/docs/man/" + page});
+    EXPECT_EQ(result.exit_code, 0) << page;
+    EXPECT_EQ(result.err, "") << page;
+  }
+}
+
+}  // namespace
