@@ -2,7 +2,6 @@
 // it can show, and never block. Each case puts something under the help file's name beside
 // the document, presses F1 in a bounded child, and looks at what the screen shows and at how
 // many bytes the process read meanwhile (rchar of /proc/self/io).
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 
 #include "info/help_screen.h"
 #include "platform/scripted.h"
-#include "screen/input_events.h"
 #include "tests/hardening/bounded_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
