@@ -95,6 +95,12 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kAbout:
       ShowAbout();
       break;
+    case Command::kSearchNew:
+      SearchCommand(view, true);
+      break;
+    case Command::kSearchNext:
+      SearchCommand(view, false);
+      break;
     case Command::kTextOutput:
       TextOutput(view);
       break;
