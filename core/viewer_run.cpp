@@ -104,12 +104,6 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kTextOutput:
       TextOutput(view);
       break;
-    case Command::kSearchNew:
-      SearchCommand(view, true);
-      break;
-    case Command::kSearchNext:
-      SearchCommand(view, false);
-      break;
     case Command::kKeywordList:
       if (HeaderImage.KeywordListOn) ShowKeywordList(view);
       break;
