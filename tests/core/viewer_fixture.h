@@ -74,16 +74,16 @@ class ViewerTest : public ::testing::Test {
 
   // Documents without the exit question, so that Esc ends a run at once (the question has
   // tests of its own).
-  void Open(testing_support::DocSpec spec) {
-    spec.options.quiet_exit = true;
+  void Open(testing_support::DocRecipe recipe) {
+    recipe.options.quiet_exit = true;
     doc_.reset();  // its clean-up resets the document modules
-    doc_ = std::make_unique<testing_support::TestDocument>(spec);
+    doc_ = std::make_unique<testing_support::TestDocument>(recipe);
   }
   void OpenLines(int n, BuildOptions options = {}) {
-    testing_support::DocSpec spec;
-    spec.lines = NumberedLines(n);
-    spec.options = options;
-    Open(spec);
+    testing_support::DocRecipe recipe;
+    recipe.lines = NumberedLines(n);
+    recipe.options = options;
+    Open(recipe);
   }
 
   // Runs the viewer over the queued events; they should end it (Esc). False when the script

@@ -24,15 +24,15 @@ namespace script = platform::script;
 using testing_support::TestDocument;
 
 BuiltDocument BaseDocument() {
-  testing_support::DocSpec spec;
-  spec.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig", "Haus und Garten", "\f", "", "\x84\x94\x81 Ende"};
-  spec.options.title = "Feindlich";
-  spec.options.keywords = {{"Haus"}, {"Garten"}, {"Ende"}};
-  spec.options.notice_lines = {"Hinweis"};
-  spec.options.help_notes = {"Notiz"};
-  spec.options.highlight_words = {"haus"};
-  spec.options.quiet_exit = true;  // Esc ends the viewer at once
-  return testing_support::BuildTestDocument(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig", "Haus und Garten", "\f", "", "\x84\x94\x81 Ende"};
+  recipe.options.title = "Feindlich";
+  recipe.options.keywords = {{"Haus"}, {"Garten"}, {"Ende"}};
+  recipe.options.notice_lines = {"Hinweis"};
+  recipe.options.help_notes = {"Notiz"};
+  recipe.options.highlight_words = {"haus"};
+  recipe.options.quiet_exit = true;  // Esc ends the viewer at once
+  return testing_support::BuildTestDocument(recipe);
 }
 
 DocHeader HeaderOf(const BuiltDocument& doc) {

@@ -61,9 +61,9 @@ const Case kCases[] = {
 
 std::string RunCase(const Case& c) {
   testing_support::FreshViewer();
-  testing_support::DocSpec spec;
-  spec.lines = {"Text"};
-  testing_support::TestDocument doc(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = {"Text"};
+  testing_support::TestDocument doc(recipe);
   c.make(doc.directory() + "/testdoc.HLP");
   const int64_t before = BytesReadSoFar();
   if (before < 0) return "cannot read /proc/self/io";

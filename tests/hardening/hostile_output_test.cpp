@@ -90,10 +90,10 @@ const Case kCases[] = {
 
 std::string RunCase(const Case& c) {
   testing_support::FreshViewer();
-  testing_support::DocSpec spec;
-  spec.lines = {"Eins", "Zwei"};
-  spec.options.output_mode = 2;
-  testing_support::TestDocument doc(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = {"Eins", "Zwei"};
+  recipe.options.output_mode = 2;
+  testing_support::TestDocument doc(recipe);
   const std::string dir = doc.directory();
   chmod(dir.c_str(), 0755);
   chmod(doc.path().c_str(), 0644);
