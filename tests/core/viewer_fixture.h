@@ -20,6 +20,7 @@
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/fresh_viewer.h"
 
 namespace script = platform::script;
 
@@ -58,18 +59,7 @@ class ViewerTest : public ::testing::Test {
 
   // The scripted backend and every module at its start-up values, then the entry's start-ups.
   static void Fresh(int mode = platform::kModeColourText, bool mouse = true) {
-    script::Install(mode, mouse);
-    platform::RunExitProcedures();  // left over from an earlier test's start-up
-    ResetMouseDriver();
-    ResetScreenCells();
-    ResetWindowStack();
-    ResetInputEvents();
-    ResetColourSchemes();
-    ResetPageRenderer();
-    ResetAutoScroll();
-    ResetViewerRun();
-    MouseStartUp();
-    ScreenStartUp();
+    testing_support::FreshViewer(mode, mouse);
   }
 
   // Documents without the exit question, so that Esc ends a run at once (the question has

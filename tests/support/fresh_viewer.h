@@ -37,8 +37,8 @@ inline void ResetViewerModules() {
   ResetHelpScreen();
 }
 
-inline void FreshViewer() {
-  platform::script::Install();
+inline void FreshViewer(int mode = platform::kModeColourText, bool mouse = true) {
+  platform::script::Install(mode, mouse);
   ResetViewerModules();
   MouseStartUp();
   ScreenStartUp();
