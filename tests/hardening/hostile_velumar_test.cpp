@@ -106,7 +106,7 @@ TEST_F(HostileVelumar, AnInterruptedBuildLeavesNoPartialOutput) {
       fs::remove(Path("out"));
       return false;
     }
-    EXPECT_EQ(code, 128 + sig);
+    EXPECT_EQ(code, 1) << "an interrupted build fails like any other";
     EXPECT_EQ(Entries(), inputs_only) << "signal " << sig;
     return true;
   };
