@@ -49,12 +49,6 @@ long CpuTicks(pid_t pid) {
 
 class HostileTerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velumar-e2e-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // A document executable on the real viewer; `edit` may change its header (the checksum is
   // made right again).
@@ -65,7 +59,7 @@ class HostileTerminal : public ::testing::Test {
     options.quiet_exit = true;  // Esc ends it at once
     BuiltDocument doc = BuildDocument(text, options, testing_support::ReadFile(testing_support::BuildDir() + "/velumar-viewer"));
     if (edit) testing_support::EditHeader(doc, edit);
-    const std::string path = dir_ + "/dokument";
+    const std::string path = scratch_.path() + "/dokument";
     testing_support::WriteFile(path, doc.bytes);
     chmod(path.c_str(), 0755);
     return path;
@@ -92,7 +86,7 @@ class HostileTerminal : public ::testing::Test {
     ExpectRestored(pty, what);
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"velumar-e2e-hostile"};
 };
 
 TEST_F(HostileTerminal, ControlBytesInTheDocumentShowAsGlyphsAndReachNoTerminal) {

@@ -26,23 +26,17 @@ using testing_support::WriteFile;
 
 class HostileVelumar : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velumar-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(scratch_.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
   static std::string Velumar() { return testing_support::BuildDir() + "/velumar"; }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"velumar-hostile"};
 };
 
 TEST_F(HostileVelumar, RefusesWithAMessageExitCode1AndNoOutput) {
