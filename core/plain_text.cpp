@@ -18,8 +18,9 @@ int WritePlainText(std::FILE* out) {
     ok = ok && std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
     buffer.clear();
   };
-  for (int32_t n = 1; n <= HeaderImage.LineCount && ok; ++n) {
-    const ShortString line = ReadPlainLine(n);
+  // 64 bits: after line 2^31 - 1 the counter must not wrap round into a loop without end.
+  for (int64_t n = 1; n <= HeaderImage.LineCount && ok; ++n) {
+    const ShortString line = ReadPlainLine(static_cast<int32_t>(n));
     for (uint8_t c : line.view()) cp437::AppendUtf8(buffer, cp437::ToUnicode(c));
     buffer += '\n';
     if (buffer.size() >= kChunk) write_out();

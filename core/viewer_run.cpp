@@ -95,14 +95,14 @@ void RunCommand(ViewPosition& view, Command command) {
     case Command::kAbout:
       ShowAbout();
       break;
-    case Command::kTextOutput:
-      TextOutput(view);
-      break;
     case Command::kSearchNew:
       SearchCommand(view, true);
       break;
     case Command::kSearchNext:
       SearchCommand(view, false);
+      break;
+    case Command::kTextOutput:
+      TextOutput(view);
       break;
     case Command::kKeywordList:
       if (HeaderImage.KeywordListOn) ShowKeywordList(view);

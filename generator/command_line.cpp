@@ -69,9 +69,20 @@ constexpr const char* kHelp =
 // The temporary output while it is written, removed should the build be interrupted.
 char g_temp_path[4096];
 
-void RemoveTempAndExit(int signal_number) {
+// An interrupted build is a failed build: its temporary output goes, the user hears why,
+// and the exit code is that of any other failure.
+void RemoveTempAndExit(int) {
   if (g_temp_path[0] != '\0') unlink(g_temp_path);
-  _exit(128 + signal_number);
+  static const char kMessage[] = "velumar: interrupted, no output written\n";
+  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+void CatchInterrupts() {
+  std::signal(SIGINT, RemoveTempAndExit);
+  std::signal(SIGTERM, RemoveTempAndExit);
+  std::signal(SIGHUP, RemoveTempAndExit);
 }
 
 bool SameFile(const struct stat& a, const std::string& path) {
@@ -94,9 +105,6 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
   }
   const std::string pattern = path + ".XXXXXX";
   if (pattern.size() >= sizeof g_temp_path) throw VelumarError(path + ": the name is too long");
-  std::signal(SIGINT, RemoveTempAndExit);
-  std::signal(SIGTERM, RemoveTempAndExit);
-  std::signal(SIGHUP, RemoveTempAndExit);
   std::memcpy(g_temp_path, pattern.c_str(), pattern.size() + 1);
   int fd = mkstemp(g_temp_path);  // fills in the name where the signal handler finds it
   if (fd < 0) {
@@ -317,6 +325,7 @@ int Extract(Arguments& args) {
 
 int VelumarMain(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  CatchInterrupts();
   const std::string command = argc > 1 ? argv[1] : "";
   try {
     if (command == "--help" || command == "-h" || command == "help") {

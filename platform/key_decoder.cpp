@@ -204,9 +204,11 @@ Decoded DecodeCsi(std::string_view in, bool more) {
   char leader = 0;
   if (i < in.size() && in[i] >= '<' && in[i] <= '?') leader = in[i++];
   size_t params_start = i;
-  while (i < in.size() && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
+  // The scans stop at kMaxSequence, so an over-long sequence is cut at the same byte however
+  // the reads split it.
+  while (i < in.size() && i < kMaxSequence && in[i] >= 0x30 && in[i] <= 0x3F) ++i;
   size_t params_end = i;
-  while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
+  while (i < in.size() && i < kMaxSequence && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
   if (i >= kMaxSequence) return Dropped(i);
   if (i == in.size()) return more ? NeedMore() : NotMine();
   char final = in[i];
@@ -246,8 +248,10 @@ Decoded DecodeCsi(std::string_view in, bool more) {
 Decoded DecodeSs3(std::string_view in, bool more) {
   size_t i = 2;
   int modifier = 0;
-  while (i < in.size() && i < kMaxSequence && in[i] >= '0' && in[i] <= '9')
+  while (i < in.size() && i < kMaxSequence && in[i] >= '0' && in[i] <= '9') {
     modifier = modifier * 10 + (in[i++] - '0');
+    if (modifier > kMaxCoordinate) modifier = kMaxCoordinate;  // as CSI parameters: no overflow
+  }
   if (i >= kMaxSequence) return Dropped(i);
   if (i == in.size()) return more ? NeedMore() : NotMine();
   char final = in[i];

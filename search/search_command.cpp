@@ -17,9 +17,9 @@
 #include "search/search_expression.h"
 
 ShortString SearchExpression;
-int32_t SearchLine = 0;
+int64_t SearchLine = 0;
 int32_t HitTopLine = 0;
-int32_t HitNextLine = 0;
+int64_t HitNextLine = 0;
 
 void ResetSearchCommand() {
   SearchExpression = ShortString();
@@ -41,8 +41,8 @@ enum class Start { kTopLine, kContinue, kKeyword };
 
 // A start line computed from a stored line number and a window size: never before line 1,
 // never further than just past the end (the pass then reads nothing).
-int32_t StartLine(int64_t line) {
-  return static_cast<int32_t>(std::clamp<int64_t>(line, 1, int64_t{HeaderImage.LineCount} + 1));
+int64_t StartLine(int64_t line) {
+  return std::clamp<int64_t>(line, 1, std::max<int64_t>(1, int64_t{HeaderImage.LineCount} + 1));
 }
 
 // The wait box is closed only while it is open, wherever the scan ends.
@@ -73,7 +73,7 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
   WaitBox wait;
   wait.Show();
   while (SearchLine <= HeaderImage.LineCount) {
-    const ShortString line = ReadPlainLine(SearchLine);
+    const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
     if (KeyWaiting() && ReadEvent() == kKeyEsc) {  // any other key is dropped
       wait.Close();
       ShowError(kStopped);
@@ -89,7 +89,7 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
     switch (EvaluateSearchTree(root, SearchWindow)) {
       case SearchResult::Match:
         wait.Close();
-        ShowPage(view, int64_t{SearchLine} - WindowLines);
+        ShowPage(view, SearchLine - WindowLines);
         HitTopLine = view.TopLine;
         HitNextLine = SearchLine;
         return PassEnd::kHit;

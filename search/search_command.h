@@ -13,14 +13,14 @@ inline constexpr size_t kSearchExpressionMax = 75;
 // The expression of the last search, folded to upper case; empty at start-up. The default
 // of the next F3 and the expression of every F4.
 extern ShortString SearchExpression;
-// The number of the next line the scan reads.
-extern int32_t SearchLine;
+// The number of the next line the scan reads; just past the end, LineCount + 1, may be 2^31.
+extern int64_t SearchLine;
 // The page the last hit showed (its TopLine) and the line after the one that completed the
 // match; 0 when the last parse was not followed by a hit. F4 goes on from there while that
 // page is still on screen, so a hit that ShowPage moved near either end is neither found
 // again nor skipped past.
 extern int32_t HitTopLine;
-extern int32_t HitNextLine;
+extern int64_t HitNextLine;
 
 // F3 (askForExpression) or F4: search and, on a hit, show the page through ShowPage.
 void SearchCommand(ViewPosition& view, bool askForExpression);

@@ -19,13 +19,9 @@ namespace {
 class Entry : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velumar-entry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     WriteFile(Path("text.txt"), "Erste Zeile\n\fSeite 2\nLetzte Zeile\n");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
 
   // Builds a document with velumar, from the viewer beside it unless a stub is given.
   std::string Build(const std::string& name, const std::string& stub = "") {
@@ -36,7 +32,7 @@ class Entry : public ::testing::Test {
     return Path(name);
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"velumar-entry"};
 };
 
 TEST_F(Entry, ValidDocumentStartsAndEndsWithZero) {

@@ -119,10 +119,10 @@ TEST_F(Navigation, LineUpAndDownScrollOneRow) {
 }
 
 TEST_F(Navigation, PageStartsByTabAndShiftTab) {
-  testing_support::DocSpec spec;
-  spec.lines = NumberedLines(150);
-  for (int start : {1, 62, 123}) spec.lines[start - 1] = "\fS" + std::to_string(start);
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = NumberedLines(150);
+  for (int start : {1, 62, 123}) recipe.lines[start - 1] = "\fS" + std::to_string(start);
+  Open(recipe);
   ASSERT_EQ(HeaderImage.PageCount, 3);
   struct Case {
     bool next;
@@ -152,11 +152,11 @@ TEST_F(Navigation, NoPageTableMeansNoPageStartMoves) {
 }
 
 TEST_F(Navigation, SidewaysInStepsOfTen) {
-  testing_support::DocSpec spec;
+  testing_support::DocRecipe recipe;
   std::string wide;
   for (int k = 0; k < 250; ++k) wide += static_cast<char>('A' + k % 26);
-  spec.lines = {wide.substr(0, 255)};
-  Open(spec);
+  recipe.lines = {wide.substr(0, 255)};
+  Open(recipe);
   ViewPosition view = At(1);
   std::vector<int> seen;
   for (int press = 0; press < 8; ++press) {

@@ -134,10 +134,10 @@ TEST_F(PageRenderer, DrawRowsLeavesRowsPastTheEndEmpty) {
 }
 
 TEST_F(PageRenderer, TitleRowAndLineIndicator) {
-  testing_support::DocSpec spec;
-  spec.lines = {"x"};
-  spec.options.title = "Handbuch";
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = {"x"};
+  recipe.options.title = "Handbuch";
+  Open(recipe);
   ApplyColourScheme();
   DrawTitleRow();
   // A title of length 8 starts at column 40 - 4.

@@ -21,22 +21,22 @@ std::string WrittenBy(int& code) {
 }
 
 TEST_F(PlainText, EveryLineWithoutColourCodesInUtf8) {
-  testing_support::DocSpec spec;
-  spec.lines = {"Gr\x81\xE1" "e", "\fKapitel 2", "a\xF8" "1Eb\xF8" "G", "", "\x1B" "Ende"};
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = {"Gr\x81\xE1" "e", "\fKapitel 2", "a\xF8" "1Eb\xF8" "G", "", "\x1B" "Ende"};
+  Open(recipe);
   int code = -1;
   EXPECT_EQ(WrittenBy(code), "Grüße\n\f\nab\xC2\xB0G\n\n\x1B" "Ende\n");
   EXPECT_EQ(code, 0);
 }
 
 TEST_F(PlainText, ALargeDocumentComesOutWhole) {
-  testing_support::DocSpec spec;
-  for (int k = 1; k <= 20000; ++k) spec.lines.push_back("Zeile " + std::to_string(k) + std::string(k % 200, 'x'));
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  for (int k = 1; k <= 20000; ++k) recipe.lines.push_back("Zeile " + std::to_string(k) + std::string(k % 200, 'x'));
+  Open(recipe);
   int code = -1;
   std::string text = WrittenBy(code);
   std::string expected;
-  for (const std::string& line : spec.lines) expected += line + "\n";
+  for (const std::string& line : recipe.lines) expected += line + "\n";
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(text == expected) << text.size() << " bytes, expected " << expected.size();
 }

@@ -9,7 +9,7 @@
 #include "tests/support/doc_fixture.h"
 
 using platform::script::ProgramEnded;
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 using testing_support::Open;
 using testing_support::TestDocument;
 
@@ -32,10 +32,10 @@ class StartUp : public ::testing::Test {
 };
 
 BuiltDocument Sample(size_t stub_size = 64) {
-  DocSpec spec;
-  spec.lines = {"Hallo", "\fSeite 2", "Ende"};
-  spec.stub_size = stub_size;
-  return testing_support::BuildTestDocument(spec);
+  DocRecipe recipe;
+  recipe.lines = {"Hallo", "\fSeite 2", "Ende"};
+  recipe.stub_size = stub_size;
+  return testing_support::BuildTestDocument(recipe);
 }
 
 TEST_F(StartUp, OpensAValidDocument) {

@@ -20,6 +20,7 @@
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/fresh_viewer.h"
 
 namespace script = platform::script;
 
@@ -58,32 +59,21 @@ class ViewerTest : public ::testing::Test {
 
   // The scripted backend and every module at its start-up values, then the entry's start-ups.
   static void Fresh(int mode = platform::kModeColourText, bool mouse = true) {
-    script::Install(mode, mouse);
-    platform::RunExitProcedures();  // left over from an earlier test's start-up
-    ResetMouseDriver();
-    ResetScreenCells();
-    ResetWindowStack();
-    ResetInputEvents();
-    ResetColourSchemes();
-    ResetPageRenderer();
-    ResetAutoScroll();
-    ResetViewerRun();
-    MouseStartUp();
-    ScreenStartUp();
+    testing_support::FreshViewer(mode, mouse);
   }
 
   // Documents without the exit question, so that Esc ends a run at once (the question has
   // tests of its own).
-  void Open(testing_support::DocSpec spec) {
-    spec.options.quiet_exit = true;
+  void Open(testing_support::DocRecipe recipe) {
+    recipe.options.quiet_exit = true;
     doc_.reset();  // its clean-up resets the document modules
-    doc_ = std::make_unique<testing_support::TestDocument>(spec);
+    doc_ = std::make_unique<testing_support::TestDocument>(recipe);
   }
   void OpenLines(int n, BuildOptions options = {}) {
-    testing_support::DocSpec spec;
-    spec.lines = NumberedLines(n);
-    spec.options = options;
-    Open(spec);
+    testing_support::DocRecipe recipe;
+    recipe.lines = NumberedLines(n);
+    recipe.options = options;
+    Open(recipe);
   }
 
   // Runs the viewer over the queued events; they should end it (Esc). False when the script

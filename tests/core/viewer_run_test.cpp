@@ -114,11 +114,11 @@ TEST_F(ViewerRun, EscAndAltXEndTheViewer) {
 }
 
 TEST_F(ViewerRun, ColourChangeRedrawsEverythingAndTheIndicator) {
-  testing_support::DocSpec spec;
-  spec.lines = NumberedLines(100);
-  spec.options = Options(true, true);
-  spec.options.scheme = 6;
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = NumberedLines(100);
+  recipe.options = Options(true, true);
+  recipe.options.scheme = 6;
+  Open(recipe);
   script::KeyCode(kKeyDown);
   script::KeyCode(kKeyF2);
   script::KeyCode(kKeyEsc);
@@ -135,10 +135,10 @@ TEST_F(ViewerRun, ColourChangeRedrawsEverythingAndTheIndicator) {
 }
 
 TEST_F(ViewerRun, KeysOfTheMainLoop) {
-  testing_support::DocSpec spec;
-  spec.lines = NumberedLines(150);
-  for (int start : {1, 62, 123}) spec.lines[start - 1] = "\fS" + std::to_string(start);
-  Open(spec);
+  testing_support::DocRecipe recipe;
+  recipe.lines = NumberedLines(150);
+  for (int start : {1, 62, 123}) recipe.lines[start - 1] = "\fS" + std::to_string(start);
+  Open(recipe);
   struct Case {
     std::vector<EventCode> keys;
     int top, left;

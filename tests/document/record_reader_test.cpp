@@ -10,7 +10,7 @@
 #include "platform/scripted.h"
 #include "tests/support/doc_fixture.h"
 
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 using testing_support::EditHeader;
 using testing_support::Open;
 using testing_support::TestDocument;
@@ -29,9 +29,9 @@ class RecordReader : public ::testing::Test {
 };
 
 TEST_F(RecordReader, CacheWindowEdges) {
-  DocSpec spec;
-  spec.lines = NumberedLines(3000);
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = NumberedLines(3000);
+  TestDocument doc(recipe);
   BlockCache& cache = LineIndexCache;  // 8192 bytes, reserve 4
   const int32_t p = HeaderImage.LineIndexPos + 4000;
   CacheSeek(cache, p);
@@ -55,10 +55,10 @@ TEST_F(RecordReader, CacheWindowEdges) {
 
 // The bytes a refill hands out are the file's; near the file's end the rest reads as zeros.
 TEST_F(RecordReader, LastRecordReads256BytesAndZerosBeyondTheFile) {
-  DocSpec spec;
-  spec.lines = {"eins", "zwei"};
-  spec.options.compress = false;
-  BuiltDocument built = testing_support::BuildTestDocument(spec);
+  DocRecipe recipe;
+  recipe.lines = {"eins", "zwei"};
+  recipe.options.compress = false;
+  BuiltDocument built = testing_support::BuildTestDocument(recipe);
   const int32_t tail = static_cast<int32_t>(built.bytes.size());
   built.bytes += "\x05" "ab";  // a record of 5 characters of which the file holds 2
   DocHeader h;
@@ -70,10 +70,10 @@ TEST_F(RecordReader, LastRecordReads256BytesAndZerosBeyondTheFile) {
 }
 
 TEST_F(RecordReader, SmallDataOffsetStartsTheWindowAtZero) {
-  DocSpec spec;
-  spec.lines = {"a", "b"};
-  spec.stub_size = 24;
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = {"a", "b"};
+  recipe.stub_size = 24;
+  TestDocument doc(recipe);
   EXPECT_EQ(ReadLine(2), "b");
   EXPECT_EQ(TextCache.window_start, 0);
   CacheSeek(TextCache, 100);  // inside that window
@@ -81,10 +81,10 @@ TEST_F(RecordReader, SmallDataOffsetStartsTheWindowAtZero) {
 }
 
 TEST_F(RecordReader, UnreadableFileReadsAsZeros) {
-  DocSpec spec;
-  spec.lines = {"eins", "zwei"};
-  spec.options.keywords = {{"zwei"}};
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = {"eins", "zwei"};
+  recipe.options.keywords = {{"zwei"}};
+  TestDocument doc(recipe);
   ASSERT_EQ(unlink(doc.path().c_str()), 0);
   EXPECT_EQ(ReadLine(1), "");
   EXPECT_EQ(ReadKeyword(1), "");
@@ -106,9 +106,9 @@ TEST_F(RecordReader, PlainLineDropsOnlyWholeColourCodes) {
       {"a\fb", "a\fb"},
       {"", ""},
   };
-  DocSpec spec;
-  for (const Case& c : cases) spec.lines.push_back(c.line);
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  for (const Case& c : cases) recipe.lines.push_back(c.line);
+  TestDocument doc(recipe);
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ReadLine(static_cast<int32_t>(i + 1)), cases[i].line);
     EXPECT_EQ(ReadPlainLine(static_cast<int32_t>(i + 1)), cases[i].plain) << i;
@@ -116,10 +116,10 @@ TEST_F(RecordReader, PlainLineDropsOnlyWholeColourCodes) {
 }
 
 TEST_F(RecordReader, KeywordsComeInLetterOrderWithTheirLines) {
-  DocSpec spec;
-  spec.lines = {"Ein Zebra", "zwei Birnen", "\xC4pfel und Äpfel", "Apfel", "1984"};
-  spec.options.keywords = {{"Zebra"}, {"apfel"}, {"\x8E" "pfel"}, {"1984"}, {"Birne"}};
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = {"Ein Zebra", "zwei Birnen", "\xC4pfel und Äpfel", "Apfel", "1984"};
+  recipe.options.keywords = {{"Zebra"}, {"apfel"}, {"\x8E" "pfel"}, {"1984"}, {"Birne"}};
+  TestDocument doc(recipe);
   ASSERT_EQ(HeaderImage.KeywordCount, 6);
   EXPECT_TRUE(HeaderImage.KeywordListOn);
   struct Want {
@@ -137,10 +137,10 @@ TEST_F(RecordReader, KeywordsComeInLetterOrderWithTheirLines) {
 }
 
 TEST_F(RecordReader, PageStartsAndBrackets) {
-  DocSpec spec;
-  spec.lines = NumberedLines(130);
-  for (int line : {1, 62, 123}) spec.lines[static_cast<size_t>(line - 1)] = "\fSeite";
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = NumberedLines(130);
+  for (int line : {1, 62, 123}) recipe.lines[static_cast<size_t>(line - 1)] = "\fSeite";
+  TestDocument doc(recipe);
   ASSERT_EQ(HeaderImage.PageCount, 3);
   EXPECT_EQ(PageStart(0), 1);
   EXPECT_EQ(PageStart(-3), 1);
@@ -162,10 +162,10 @@ TEST_F(RecordReader, PageStartsAndBrackets) {
 }
 
 TEST_F(RecordReader, CachesAreSizedByFreeMemory) {
-  DocSpec spec;
-  spec.lines = {"x"};
-  spec.options.keywords = {{"x"}};
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = {"x"};
+  recipe.options.keywords = {{"x"}};
+  TestDocument doc(recipe);
   platform::SetLargestFreeBlockForTest(100001);
   SetUpCaches();
   EXPECT_EQ(TextCache.size, 49152);
@@ -206,12 +206,12 @@ TEST_F(RecordReader, HostileHeaderValuesNeverLeaveTheBuffers) {
       [](DocHeader& h) { h.Compressed = 0; },
       [](DocHeader& h) { std::memset(h.CodeTree, 0, sizeof h.CodeTree); },
   };
-  DocSpec spec;
-  spec.lines = NumberedLines(40);
-  spec.lines[9] = "\fSeite";
-  spec.options.keywords = {{"Zeile 3"}};
+  DocRecipe recipe;
+  recipe.lines = NumberedLines(40);
+  recipe.lines[9] = "\fSeite";
+  recipe.options.keywords = {{"Zeile 3"}};
   for (const Edit& edit : edits) {
-    BuiltDocument built = testing_support::BuildTestDocument(spec);
+    BuiltDocument built = testing_support::BuildTestDocument(recipe);
     EditHeader(built, edit);
     TestDocument doc(std::move(built), Open::kYes);
     for (int32_t n : {1, 2, 40, 41, 0, -1, INT32_MAX, INT32_MIN}) {
@@ -228,10 +228,10 @@ TEST_F(RecordReader, HostileHeaderValuesNeverLeaveTheBuffers) {
 
 // Line index entries and a page table that point anywhere.
 TEST_F(RecordReader, IndexEntriesPointingAnywhere) {
-  DocSpec spec;
-  spec.lines = NumberedLines(8);
-  for (int line : {2, 5, 7}) spec.lines[static_cast<size_t>(line - 1)] = "\fS";
-  BuiltDocument built = testing_support::BuildTestDocument(spec);
+  DocRecipe recipe;
+  recipe.lines = NumberedLines(8);
+  for (int line : {2, 5, 7}) recipe.lines[static_cast<size_t>(line - 1)] = "\fS";
+  BuiltDocument built = testing_support::BuildTestDocument(recipe);
   DocHeader h;
   std::memcpy(&h, built.bytes.data() + built.data_offset, sizeof h);
   const int32_t targets[] = {-1, 0, INT32_MAX, INT32_MAX - 100, static_cast<int32_t>(built.bytes.size()) - 1,
@@ -250,11 +250,11 @@ TEST_F(RecordReader, IndexEntriesPointingAnywhere) {
 
 // Truncated at every length behind the header: everything still reads, in bounds.
 TEST_F(RecordReader, TruncatedAtEveryLength) {
-  DocSpec spec;
-  spec.lines = NumberedLines(12);
-  spec.lines[4] = "\fSeite 2";
-  spec.options.keywords = {{"Zeile 7"}, {"Zeile 1"}};
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = NumberedLines(12);
+  recipe.lines[4] = "\fSeite 2";
+  recipe.options.keywords = {{"Zeile 7"}, {"Zeile 1"}};
+  TestDocument doc(recipe);
   const auto header_end = static_cast<off_t>(doc.built().data_offset + kDocHeaderSize);
   for (off_t length = static_cast<off_t>(doc.built().bytes.size()); length >= header_end; --length) {
     ASSERT_EQ(truncate(doc.path().c_str(), length), 0);

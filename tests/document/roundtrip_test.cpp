@@ -11,7 +11,7 @@
 #include "platform/scripted.h"
 #include "tests/support/doc_fixture.h"
 
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 using testing_support::TestDocument;
 
 namespace {
@@ -68,10 +68,10 @@ class RoundTrip : public ::testing::TestWithParam<bool> {
 TEST_P(RoundTrip, EveryLineAndPageReadsBackAsBuilt) {
   for (const Document& d : Documents()) {
     SCOPED_TRACE(d.name);
-    DocSpec spec;
-    spec.lines = d.lines;
-    spec.options.compress = GetParam();
-    TestDocument doc(spec);
+    DocRecipe recipe;
+    recipe.lines = d.lines;
+    recipe.options.compress = GetParam();
+    TestDocument doc(recipe);
     ASSERT_EQ(HeaderImage.LineCount, static_cast<int32_t>(d.lines.size()));
     for (size_t i = 0; i < d.lines.size(); ++i) ASSERT_EQ(ReadLine(static_cast<int32_t>(i + 1)), d.lines[i]) << i + 1;
     std::vector<int32_t> pages;
@@ -87,15 +87,15 @@ TEST_P(RoundTrip, EveryLineAndPageReadsBackAsBuilt) {
 
 // Reading backwards and at random moves the windows every way; the lines stay right.
 TEST_P(RoundTrip, AnyReadingOrder) {
-  DocSpec spec;
-  spec.lines = RandomLines(3000, 11);
-  spec.options.compress = GetParam();
-  TestDocument doc(spec);
-  for (int32_t n = 3000; n >= 1; --n) ASSERT_EQ(ReadLine(n), spec.lines[static_cast<size_t>(n - 1)]) << n;
+  DocRecipe recipe;
+  recipe.lines = RandomLines(3000, 11);
+  recipe.options.compress = GetParam();
+  TestDocument doc(recipe);
+  for (int32_t n = 3000; n >= 1; --n) ASSERT_EQ(ReadLine(n), recipe.lines[static_cast<size_t>(n - 1)]) << n;
   std::mt19937 random(3);
   for (int i = 0; i < 3000; ++i) {
     auto n = static_cast<int32_t>(random() % 3000 + 1);
-    ASSERT_EQ(ReadLine(n), spec.lines[static_cast<size_t>(n - 1)]) << n;
+    ASSERT_EQ(ReadLine(n), recipe.lines[static_cast<size_t>(n - 1)]) << n;
   }
 }
 
@@ -103,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(CompressedAndPlain, RoundTrip, ::testing::Bool());
 
 TEST(RoundTripCodes, OneDistinctCharacterHasAOneBitCode) {
   platform::script::Install();
-  DocSpec spec;
-  spec.lines = {"aaa", "a"};
-  TestDocument doc(spec);
+  DocRecipe recipe;
+  recipe.lines = {"aaa", "a"};
+  TestDocument doc(recipe);
   ASSERT_TRUE(HeaderImage.Compressed);
   ASSERT_NE(CodeTreeRoot.child[0], nullptr);
   EXPECT_EQ(CodeTreeRoot.child[0]->value, 'a');
@@ -117,11 +117,11 @@ TEST(RoundTripCodes, OneDistinctCharacterHasAOneBitCode) {
 // one more than a record holds: the document is stored plain.
 TEST(RoundTripCodes, LineTooLongForARecordMakesThePlainDocument) {
   platform::script::Install();
-  DocSpec spec;
+  DocRecipe recipe;
   std::string all;
   for (int c = 0; c < 255; ++c) all += static_cast<char>(c);
-  spec.lines = {all, "\xFF"};
-  TestDocument doc(spec);
+  recipe.lines = {all, "\xFF"};
+  TestDocument doc(recipe);
   EXPECT_FALSE(doc.built().compressed);
   EXPECT_FALSE(HeaderImage.Compressed);
   EXPECT_EQ(ReadLine(1), all);

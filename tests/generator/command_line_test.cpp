@@ -18,14 +18,10 @@ namespace {
 class Velumar : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velumar-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     WriteFile(Path("stub"), "#stub " + std::string(kStoredOffsetSignature) + std::string(8, '\0') + " end");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
 
   testing_support::ProgramResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), testing_support::BuildDir() + "/velumar");
@@ -38,10 +34,10 @@ class Velumar : public ::testing::Test {
     return Run(args);
   }
   size_t Files() const {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(scratch_.path()), {}));
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"velumar-cli"};
 };
 
 constexpr const char* kText =

@@ -8,7 +8,7 @@
 #include "tests/support/doc_fixture.h"
 
 using testing_support::BuildTestDocument;
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 
 namespace {
 
@@ -18,24 +18,24 @@ DocHeader HeaderOf(const BuiltDocument& doc) {
   return h;
 }
 
-std::string BuildError(const DocSpec& spec) {
+std::string BuildError(const DocRecipe& recipe) {
   try {
-    BuildTestDocument(spec);
+    BuildTestDocument(recipe);
   } catch (const VelumarError& e) {
     return e.what();
   }
   return "no error";
 }
 
-DocSpec Spec() {
-  DocSpec spec;
-  spec.lines = {"Ein Haus mit Garten", "\fSeite 2", "Gr\x81\xE1" "e aus dem Garten", "Ha\xF8" "1Eus"};
-  return spec;
+DocRecipe Recipe() {
+  DocRecipe recipe;
+  recipe.lines = {"Ein Haus mit Garten", "\fSeite 2", "Gr\x81\xE1" "e aus dem Garten", "Ha\xF8" "1Eus"};
+  return recipe;
 }
 
 TEST(BuildDocument, HeaderFieldsAreStoredScrambledAndSummed) {
-  DocSpec spec = Spec();
-  BuildOptions& o = spec.options;
+  DocRecipe recipe = Recipe();
+  BuildOptions& o = recipe.options;
   o.title = "Handbuch";
   o.maker_lines = {"Erste", "Zweite"};
   o.use_maker_lines = true;
@@ -44,7 +44,7 @@ TEST(BuildDocument, HeaderFieldsAreStoredScrambledAndSummed) {
   o.highlight_words = {"gr\x81\xE1" "e", "Haus"};
   o.scheme = 7;
   o.output_mode = 1;
-  BuiltDocument doc = BuildTestDocument(spec);
+  BuiltDocument doc = BuildTestDocument(recipe);
   DocHeader h = HeaderOf(doc);
   EXPECT_EQ(UnscrambleText(h.Title.Stored()), "Handbuch");
   EXPECT_NE(h.Title.Stored(), "Handbuch");
@@ -62,15 +62,15 @@ TEST(BuildDocument, HeaderFieldsAreStoredScrambledAndSummed) {
   EXPECT_EQ(h.LineCount, 4);
   EXPECT_EQ(h.PageCount, 1);
   EXPECT_EQ(static_cast<uint32_t>(h.HeaderSum), ComputeHeaderSum(h));
-  EXPECT_EQ(BuildTestDocument(spec).bytes, doc.bytes);  // the same input, the same bytes
+  EXPECT_EQ(BuildTestDocument(recipe).bytes, doc.bytes);  // the same input, the same bytes
 }
 
 TEST(BuildDocument, PatchesTheOneOffsetBlock) {
-  DocSpec spec = Spec();
-  spec.stub_size = 100;
+  DocRecipe recipe = Recipe();
+  recipe.stub_size = 100;
   for (bool quiet : {false, true}) {
-    spec.options.quiet_exit = quiet;
-    BuiltDocument doc = BuildTestDocument(spec);
+    recipe.options.quiet_exit = quiet;
+    BuiltDocument doc = BuildTestDocument(recipe);
     ASSERT_EQ(doc.data_offset, 100u);
     StoredOffsetBlock block;
     std::memcpy(&block, doc.bytes.data(), sizeof block);
@@ -87,9 +87,9 @@ TEST(BuildDocument, PatchesTheOneOffsetBlock) {
 // The keyword jump searches from the line after the stored one, in the text without colour
 // codes and folded: a keyword is stored with the line before its place.
 TEST(BuildDocument, KeywordLinesPointBeforeTheirPlace) {
-  DocSpec spec = Spec();
-  spec.options.keywords = {{"garten"}, {"HAUS"}, {"Garten", 3}, {"haus", 2}, {"Gr\x9A\xE1" "e"}};
-  BuiltDocument doc = BuildTestDocument(spec);
+  DocRecipe recipe = Recipe();
+  recipe.options.keywords = {{"garten"}, {"HAUS"}, {"Garten", 3}, {"haus", 2}, {"Gr\x9A\xE1" "e"}};
+  BuiltDocument doc = BuildTestDocument(recipe);
   DocHeader h = HeaderOf(doc);
   ASSERT_EQ(h.KeywordCount, 6);
   EXPECT_EQ(h.KeywordFieldSize, 7);
@@ -110,29 +110,29 @@ TEST(BuildDocument, KeywordLinesPointBeforeTheirPlace) {
 
 TEST(BuildDocument, BadOptionsAreNamed) {
   struct Case {
-    void (*edit)(DocSpec&);
+    void (*edit)(DocRecipe&);
     std::string message;
   } cases[] = {
-      {[](DocSpec& s) { s.options.title = std::string(71, 't'); }, "the title is 71 characters long, at most 70 fit"},
-      {[](DocSpec& s) { s.options.notice_lines.assign(6, "x"); }, "notice: more than 5 lines"},
-      {[](DocSpec& s) { s.options.notice_lines = {"a", std::string(41, 'n')}; },
+      {[](DocRecipe& s) { s.options.title = std::string(71, 't'); }, "the title is 71 characters long, at most 70 fit"},
+      {[](DocRecipe& s) { s.options.notice_lines.assign(6, "x"); }, "notice: more than 5 lines"},
+      {[](DocRecipe& s) { s.options.notice_lines = {"a", std::string(41, 'n')}; },
        "notice:2: the line is 41 characters long, at most 40 fit"},
-      {[](DocSpec& s) { s.options.exit_prompt = std::string(21, 'e'); }, "the exit prompt is 21 characters long, at most 20 fit"},
-      {[](DocSpec& s) { s.options.highlight_words.assign(21, "w"); }, "at most 20 highlight words"},
-      {[](DocSpec& s) { s.options.highlight_words = {""}; }, "an empty highlight word"},
-      {[](DocSpec& s) { s.options.keywords = {{"Dach", 0, "kw:3"}}; }, "kw:3: keyword \"Dach\" does not occur in the text"},
-      {[](DocSpec& s) { s.options.keywords = {{"seite", 0, "kw:2"}}; },
+      {[](DocRecipe& s) { s.options.exit_prompt = std::string(21, 'e'); }, "the exit prompt is 21 characters long, at most 20 fit"},
+      {[](DocRecipe& s) { s.options.highlight_words.assign(21, "w"); }, "at most 20 highlight words"},
+      {[](DocRecipe& s) { s.options.highlight_words = {""}; }, "an empty highlight word"},
+      {[](DocRecipe& s) { s.options.keywords = {{"Dach", 0, "kw:3"}}; }, "kw:3: keyword \"Dach\" does not occur in the text"},
+      {[](DocRecipe& s) { s.options.keywords = {{"seite", 0, "kw:2"}}; },
        "kw:2: keyword \"seite\" does not occur in the text (only in a page label, which the search does not see)"},
-      {[](DocSpec& s) { s.options.keywords = {{"Garten", 4, "kw:1"}}; },
+      {[](DocRecipe& s) { s.options.keywords = {{"Garten", 4, "kw:1"}}; },
        "kw:1: keyword \"Garten\" does not occur in the text from line 4 on"},
-      {[](DocSpec& s) { s.options.keywords = {{"Haus", 5, "kw:1"}}; }, "kw:1: keyword \"Haus\": line 5 is not in the text (1 to 4)"},
-      {[](DocSpec& s) { s.options.keywords = {{std::string(255, 'a'), 0, "kw:1"}}; s.lines = {std::string(255, 'a')}; },
+      {[](DocRecipe& s) { s.options.keywords = {{"Haus", 5, "kw:1"}}; }, "kw:1: keyword \"Haus\": line 5 is not in the text (1 to 4)"},
+      {[](DocRecipe& s) { s.options.keywords = {{std::string(255, 'a'), 0, "kw:1"}}; s.lines = {std::string(255, 'a')}; },
        "kw:1: keyword is 255 characters long, at most 254 fit"},
   };
   for (const Case& c : cases) {
-    DocSpec spec = Spec();
-    c.edit(spec);
-    EXPECT_EQ(BuildError(spec), c.message);
+    DocRecipe recipe = Recipe();
+    c.edit(recipe);
+    EXPECT_EQ(BuildError(recipe), c.message);
   }
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 using HelpScreen = InfoTest;
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 
 // n lines "Zeile 01", "Zeile 02", ... each with its line end.
 std::string NumberedLines(int n) {
@@ -104,10 +104,10 @@ TEST_F(HelpScreen, AShortHelpFileLeavesTheRestOfTheWindowBlank) {
 }
 
 TEST_F(HelpScreen, TheBottomFrameNamesTheMakerWhenTheDocumentAsks) {
-  DocSpec spec = Spec();
-  spec.options.maker_lines = {"Redaktion Technik", "Abteilung 3"};
-  spec.options.use_maker_lines = true;
-  Fresh(spec);
+  DocRecipe recipe = Recipe();
+  recipe.options.maker_lines = {"Redaktion Technik", "Abteilung 3"};
+  recipe.options.use_maker_lines = true;
+  Fresh(recipe);
   PutBeside("testdoc.HLP", "eins\n");
   EXPECT_FALSE(Returns(ShowHelp));
   EXPECT_EQ(script::Text(25, 31, 49), "─Redaktion Technik─"_cp) << Dumps();
@@ -226,10 +226,10 @@ TEST_F(HelpScreen, BuiltinKeyRowsFollowTheHeaderFlags) {
     int output_mode;
   };
   for (const Case& c : {Case{false, 0}, Case{true, 0}, Case{false, 1}, Case{true, 2}}) {
-    DocSpec spec = Spec();
-    if (c.keywords) spec.options.keywords = {{"Zeile"}};
-    spec.options.output_mode = c.output_mode;
-    Fresh(spec);
+    DocRecipe recipe = Recipe();
+    if (c.keywords) recipe.options.keywords = {{"Zeile"}};
+    recipe.options.output_mode = c.output_mode;
+    Fresh(recipe);
     EXPECT_FALSE(Returns(ShowBuiltinHelp));
     for (int i = 0; i < 10; ++i) EXPECT_EQ(HelpRow(5 + i), Padded(kKeyRows[i])) << 5 + i << Dumps();
     EXPECT_EQ(HelpRow(15), Padded(c.keywords ? kF5Row : "")) << c.keywords;
@@ -247,13 +247,13 @@ TEST_F(HelpScreen, BuiltinFrameMarkerAndHint) {
 }
 
 TEST_F(HelpScreen, HelpNotesAndMakerBlock) {
-  DocSpec spec = Spec();
-  spec.file_name = "handbuch";
-  spec.options.help_notes = {"Hinweis eins", "Hinweis Nummer zwei"};
-  spec.options.maker_lines = {"Redaktion Technik", "Abteilung 3"};
+  DocRecipe recipe = Recipe();
+  recipe.file_name = "handbuch";
+  recipe.options.help_notes = {"Hinweis eins", "Hinweis Nummer zwei"};
+  recipe.options.maker_lines = {"Redaktion Technik", "Abteilung 3"};
   for (bool use_maker_lines : {false, true}) {
-    spec.options.use_maker_lines = use_maker_lines;
-    Fresh(spec);
+    recipe.options.use_maker_lines = use_maker_lines;
+    Fresh(recipe);
     EXPECT_FALSE(Returns(ShowBuiltinHelp));
     // The green block over columns 18-62 of rows 18-19, the notes centred.
     EXPECT_EQ(script::Text(18, 17, 63), std::string(17, ' ') + "Hinweis eins" + std::string(18, ' '));
@@ -278,9 +278,9 @@ TEST_F(HelpScreen, HelpNotesAndMakerBlock) {
 }
 
 TEST_F(HelpScreen, ALongProgramNameIsCutToStayInsideTheMakerBlock) {
-  DocSpec spec = Spec();
-  spec.file_name = std::string(60, 'n') + ".bin";
-  Fresh(spec);
+  DocRecipe recipe = Recipe();
+  recipe.file_name = std::string(60, 'n') + ".bin";
+  Fresh(recipe);
   EXPECT_FALSE(Returns(ShowBuiltinHelp));
   EXPECT_EQ(script::Text(21, 5, 75), " " + std::string(48, 'n') + " wurde erstellt von : ") << Dumps();
 }

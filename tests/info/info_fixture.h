@@ -19,18 +19,18 @@
 
 class InfoTest : public ScreenTest {
  public:
-  static testing_support::DocSpec Spec() {
-    testing_support::DocSpec spec;
-    spec.lines = {"Erste Zeile", "Zweite Zeile"};
-    return spec;
+  static testing_support::DocRecipe Recipe() {
+    testing_support::DocRecipe recipe;
+    recipe.lines = {"Erste Zeile", "Zweite Zeile"};
+    return recipe;
   }
 
  protected:
   void SetUp() override { Fresh(); }
   void TearDown() override { doc_.reset(); }
 
-  // A fresh screen, the viewer's start-ups done, and the document of spec opened.
-  void Fresh(const testing_support::DocSpec& spec = Spec(), bool mouse = true) {
+  // A fresh screen, the viewer's start-ups done, and the document of recipe opened.
+  void Fresh(const testing_support::DocRecipe& recipe = Recipe(), bool mouse = true) {
     doc_.reset();
     ScreenTest::Fresh(platform::kModeColourText, mouse);
     ResetHelpScreen();
@@ -39,7 +39,7 @@ class InfoTest : public ScreenTest {
     ResetAutoScroll();
     ResetViewerRun();
     StartViewer();
-    doc_ = std::make_unique<testing_support::TestDocument>(spec);
+    doc_ = std::make_unique<testing_support::TestDocument>(recipe);
   }
 
   // A file beside the document (the program's directory).

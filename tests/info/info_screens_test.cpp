@@ -9,7 +9,7 @@
 namespace {
 
 using InfoScreens = InfoTest;
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 
 // ---- About box ----------------------------------------------------------------------------
 
@@ -41,10 +41,10 @@ TEST_F(InfoScreens, AboutBoxTitleAndCreditRows) {
 }
 
 TEST_F(InfoScreens, AboutBoxCutsALongProgramNameInsideItsFrame) {
-  DocSpec spec = Spec();
-  spec.file_name = "abcdefghijklmnopqrstuvwxyz0123456789ABCD.exe";
+  DocRecipe recipe = Recipe();
+  recipe.file_name = "abcdefghijklmnopqrstuvwxyz0123456789ABCD.exe";
   for (bool mouse : {true, false}) {
-    Fresh(spec, mouse);
+    Fresh(recipe, mouse);
     EXPECT_FALSE(Returns(ShowAbout));
     // The decorated title ends on column 69, the corner at 70 stays.
     const std::string name = mouse ? "abcdefghijklmnopq" : "abcdefghijklmnopqrstu";
@@ -73,9 +73,9 @@ TEST_F(InfoScreens, AboutBoxClosesOnAnyEvent) {
 // ---- Opening notice -------------------------------------------------------------------------
 
 TEST_F(InfoScreens, OpeningNoticeShowsTheFiveLinesAndSwallowsOneEvent) {
-  DocSpec spec = Spec();
-  spec.options.notice_lines = {"Willkommen", "", "Dritte Zeile", "", std::string("Fünfte"_cp)};
-  Fresh(spec);
+  DocRecipe recipe = Recipe();
+  recipe.options.notice_lines = {"Willkommen", "", "Dritte Zeile", "", std::string("Fünfte"_cp)};
+  Fresh(recipe);
   AccentAttr = YellowOnBlue;
   EXPECT_FALSE(Returns(ShowOpeningNotice));
   EXPECT_EQ(script::CharAt(18, 8), 0xC9);
@@ -89,7 +89,7 @@ TEST_F(InfoScreens, OpeningNoticeShowsTheFiveLinesAndSwallowsOneEvent) {
   for (int y = 8; y <= 16; ++y) EXPECT_EQ(script::AttrAt(40, y), YellowOnBlue) << y;
 
   for (bool mouse_event : {false, true}) {
-    Fresh(spec);
+    Fresh(recipe);
     FillPattern();
     const auto before = Snapshot();
     if (mouse_event)
@@ -106,9 +106,9 @@ TEST_F(InfoScreens, OpeningNoticeShowsTheFiveLinesAndSwallowsOneEvent) {
 // ---- Exit question --------------------------------------------------------------------------
 
 TEST_F(InfoScreens, QuietExitWordEqualToDataOffsetEndsAtOnce) {
-  DocSpec spec = Spec();
-  spec.options.quiet_exit = true;
-  Fresh(spec);
+  DocRecipe recipe = Recipe();
+  recipe.options.quiet_exit = true;
+  Fresh(recipe);
   ASSERT_EQ(QuietExitWord, DataOffset);
   FillPattern();
   const auto before = Snapshot();
@@ -138,10 +138,10 @@ TEST_F(InfoScreens, ExitQuestionGeometry) {
 }
 
 TEST_F(InfoScreens, EmptyExitPromptGivesAnUntitledQuestionBox) {
-  DocSpec spec = Spec();
-  spec.options.exit_prompt = "";
+  DocRecipe recipe = Recipe();
+  recipe.options.exit_prompt = "";
   for (bool mouse : {true, false}) {
-    Fresh(spec, mouse);
+    Fresh(recipe, mouse);
     EXPECT_FALSE(Returns(ConfirmExit));
     const std::string top = mouse ? std::string("┌[■]"_cp) + std::string(24, '\xC4') : std::string("┌"_cp) + std::string(27, '\xC4');
     EXPECT_EQ(script::Text(10, 10, 38), top + std::string("┐"_cp)) << Dumps();
@@ -180,11 +180,11 @@ TEST_F(InfoScreens, ExitQuestionAnswers) {
 
 // ---- Exit banner ----------------------------------------------------------------------------
 
-DocSpec BannerSpec(std::vector<std::string> maker_lines) {
-  DocSpec spec = InfoTest::Spec();
-  spec.options.title = "Handbuch der Geräte"_cp;
-  spec.options.maker_lines = std::move(maker_lines);
-  return spec;
+DocRecipe BannerSpec(std::vector<std::string> maker_lines) {
+  DocRecipe recipe = InfoTest::Recipe();
+  recipe.options.title = "Handbuch der Geräte"_cp;
+  recipe.options.maker_lines = std::move(maker_lines);
+  return recipe;
 }
 
 void ExpectBlankFrom(int first_row) {

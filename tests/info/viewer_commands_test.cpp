@@ -7,7 +7,7 @@
 namespace {
 
 using ViewerCommands = InfoTest;
-using testing_support::DocSpec;
+using testing_support::DocRecipe;
 
 bool QuestionShown() { return script::Text(10, 17, 33) == "Programm beenden?"; }
 bool AboutShown() { return script::Text(5, 17, 41) == "testdoc wurde mit VELUMAR"; }
@@ -68,7 +68,7 @@ TEST_F(ViewerCommands, TheExitQuestionEndsTheRunOnlyOnJa) {
   EXPECT_EQ(script::Pending(), 1u);
   EXPECT_EQ(DocFile.handle, -1);
 
-  DocSpec quiet = Spec();
+  DocRecipe quiet = Recipe();
   quiet.options.quiet_exit = true;
   Fresh(quiet);
   script::KeyCode(kKeyEsc);
@@ -78,14 +78,14 @@ TEST_F(ViewerCommands, TheExitQuestionEndsTheRunOnlyOnJa) {
 }
 
 TEST_F(ViewerCommands, TheOpeningNoticeComesBeforeTheFirstEventAndTakesIt) {
-  DocSpec spec = Spec();
-  spec.options.notice_lines = {"Bitte beachten"};
-  Fresh(spec);
+  DocRecipe recipe = Recipe();
+  recipe.options.notice_lines = {"Bitte beachten"};
+  Fresh(recipe);
   EXPECT_FALSE(Returns(RunViewer));
   EXPECT_EQ(script::Text(10, 20, 33), "Bitte beachten") << Dumps();
   EXPECT_EQ(script::Text(2, 1, 11), "Erste Zeile");  // the first page is drawn beneath
 
-  Fresh(spec);
+  Fresh(recipe);
   script::KeyCode(kKeyEsc);  // closes the notice; no exit question follows
   EXPECT_FALSE(Returns(RunViewer));
   EXPECT_TRUE(TextShown()) << Dumps();

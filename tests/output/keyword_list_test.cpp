@@ -22,7 +22,7 @@ class KeywordListTest : public SearchTest {
  protected:
   // 160 lines; word i (from 0) stands on line 3i + 5 and is stored with the line before it.
   // Mango occurs once more, on line 150.
-  static testing_support::DocSpec Herbarium() {
+  static testing_support::DocRecipe Herbarium() {
     std::vector<std::pair<int, std::string>> words;
     BuildOptions options;
     for (int i = 0; i < kWordCount; ++i) {
@@ -67,9 +67,9 @@ TEST_F(KeywordListTest, BoxGeometry) {
 
   // Fewer than 20 keywords shrink the box; a field too wide for the screen ends at column 80.
   const std::string long_keyword = "Ein sehr langes Stichwort " + std::string(150, 'x') + " am Ende";
-  testing_support::DocSpec spec = Lines(30, {{10, "Apfel"}, {20, "C++"}, {25, long_keyword}});
-  spec.options.keywords = {{"Apfel"}, {"C++"}, {long_keyword}};
-  Start(spec);
+  testing_support::DocRecipe recipe = Lines(30, {{10, "Apfel"}, {20, "C++"}, {25, long_keyword}});
+  recipe.options.keywords = {{"Apfel"}, {"C++"}, {long_keyword}};
+  Start(recipe);
   EXPECT_FALSE(List({}));
   EXPECT_EQ(script::CharAt(45, 6), 0xC0);
   EXPECT_EQ(script::CharAt(80, 6), 0xD9);
@@ -77,7 +77,7 @@ TEST_F(KeywordListTest, BoxGeometry) {
   EXPECT_EQ(script::Text(5, 46, 78), long_keyword.substr(0, 33));
 
   // The long keyword is searched for with its first 75 characters.
-  Start(spec);
+  Start(recipe);
   ASSERT_TRUE(List({kKeyEnd, kKeyEnter}));
   EXPECT_EQ(SearchExpression, UpCaseText(long_keyword.substr(0, 75)).view());
   EXPECT_TRUE(ShowsPage(8, 30));  // line 25, on the last page
@@ -147,8 +147,8 @@ TEST_F(KeywordListTest, EscLeavesEverythingAsItWas) {
 
 // When the jump shows no page, the page on screen stays the current one.
 TEST_F(KeywordListTest, AJumpThatShowsNoPageKeepsTheTopLine) {
-  testing_support::DocSpec spec = Lines(100, {{10, "Apfel"}, {20, "C++"}});
-  spec.options.keywords = {{"Apfel"}, {"C++"}};
+  testing_support::DocRecipe recipe = Lines(100, {{10, "Apfel"}, {20, "C++"}});
+  recipe.options.keywords = {{"Apfel"}, {"C++"}};
   const struct {
     std::vector<int> keys;
     std::vector<int> answers;
@@ -158,13 +158,13 @@ TEST_F(KeywordListTest, AJumpThatShowsNoPageKeepsTheTopLine) {
       {{kKeyEnter, kKeyEsc}, {kKeyEsc}, "* Suche abgebrochen *"},  // Esc waiting at the scan
   };
   for (const auto& c : cases) {
-    Start(spec);
+    Start(recipe);
     ShowPage(view, 50);
     for (int key : c.keys) script::KeyCode(key);
     EXPECT_FALSE(Returns([this] { ShowKeywordList(view); }));
     EXPECT_TRUE(OnScreen(c.message)) << c.message;
 
-    Start(spec);
+    Start(recipe);
     ShowPage(view, 50);
     for (int key : c.keys) script::KeyCode(key);
     Answers(c.answers);

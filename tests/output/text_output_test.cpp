@@ -53,12 +53,12 @@ class TextOutputTest : public DialogTest {
   // Opens the document and works in its directory. The printer ports lead to files there
   // that do not exist yet, and to no spooler, so that no test can reach a real printer.
   void Open(std::vector<std::string> lines, int output_mode = 2, std::vector<KeywordEntry> keywords = {}) {
-    testing_support::DocSpec spec;
-    spec.lines = std::move(lines);
-    spec.options.output_mode = output_mode;
-    spec.options.keywords = std::move(keywords);
+    testing_support::DocRecipe recipe;
+    recipe.lines = std::move(lines);
+    recipe.options.output_mode = output_mode;
+    recipe.options.keywords = std::move(keywords);
     doc_.reset();
-    doc_.emplace(spec);
+    doc_.emplace(recipe);
     if (old_cwd_.empty()) old_cwd_ = fs::current_path();
     fs::current_path(doc_->directory());
     Route({Here("no-spooler")});

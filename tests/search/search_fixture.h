@@ -27,20 +27,20 @@ class SearchTest : public ViewerTest {
   }
 
   // n lines "Zeile k", with " " + text appended to the given ones (code page 437).
-  static testing_support::DocSpec Lines(int n, const std::vector<std::pair<int, std::string>>& words = {},
+  static testing_support::DocRecipe Lines(int n, const std::vector<std::pair<int, std::string>>& words = {},
                                         BuildOptions options = {}) {
-    testing_support::DocSpec spec;
-    spec.lines = NumberedLines(n);
-    for (const auto& [line, text] : words) spec.lines[line - 1] += " " + text;
-    spec.options = std::move(options);
-    return spec;
+    testing_support::DocRecipe recipe;
+    recipe.lines = NumberedLines(n);
+    for (const auto& [line, text] : words) recipe.lines[line - 1] += " " + text;
+    recipe.options = std::move(options);
+    return recipe;
   }
 
   // Every module fresh, the document opened and its first page shown as the viewer run shows
   // it: colours, mouse in use, the header's highlight words.
-  void Start(const testing_support::DocSpec& spec) {
+  void Start(const testing_support::DocRecipe& recipe) {
     FreshSearch();
-    Open(spec);
+    Open(recipe);
     ApplyColourScheme();
     EnableMouseEvents();
     const int words = HighlightWordCount(HeaderImage);

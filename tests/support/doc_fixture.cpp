@@ -39,10 +39,10 @@ void ResetDocumentModules() {
 
 }  // namespace
 
-BuiltDocument BuildTestDocument(const DocSpec& spec) {
+BuiltDocument BuildTestDocument(const DocRecipe& recipe) {
   TextLines lines;
-  for (const std::string& line : spec.lines) lines.Add(line);
-  return BuildDocument(lines, spec.options, Stub(spec.stub_size));
+  for (const std::string& line : recipe.lines) lines.Add(line);
+  return BuildDocument(lines, recipe.options, Stub(recipe.stub_size));
 }
 
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit) {
@@ -53,7 +53,7 @@ void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit)
   std::memcpy(doc.bytes.data() + doc.data_offset, &header, sizeof header);
 }
 
-TestDocument::TestDocument(const DocSpec& spec, Open open) : TestDocument(BuildTestDocument(spec), open, spec.file_name) {}
+TestDocument::TestDocument(const DocRecipe& recipe, Open open) : TestDocument(BuildTestDocument(recipe), open, recipe.file_name) {}
 
 TestDocument::TestDocument(BuiltDocument doc, Open open, const std::string& file_name) : doc_(std::move(doc)) {
   Write(file_name);

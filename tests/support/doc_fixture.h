@@ -3,10 +3,10 @@
 // PageStart and the header image work as in a real run.
 //
 //   platform::script::Install();                   // OpenDocument needs a backend
-//   testing_support::DocSpec spec;
-//   spec.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig"};   // code page 437 bytes
-//   spec.options.keywords = {{"Zeile"}};           // BuildOptions: every header option
-//   testing_support::TestDocument doc(spec);
+//   testing_support::DocRecipe recipe;
+//   recipe.lines = {"Erste Zeile", "\fSeite 2", "\xF8" "1Efarbig"};   // code page 437 bytes
+//   recipe.options.keywords = {{"Zeile"}};           // BuildOptions: every header option
+//   testing_support::TestDocument doc(recipe);
 //   EXPECT_EQ(ReadLine(1), "Erste Zeile");
 //
 // Options are stored as given (code page 437 texts; scheme and output mode as any byte, so damaged
@@ -14,7 +14,7 @@
 // damage: BuildTestDocument, change the bytes (EditHeader keeps the checksum right), then
 // TestDocument(doc, Open::kNo) and OpenDocument in the test.
 //
-// The document lives in its own temporary directory (ProgramDir), under spec.file_name
+// The document lives in its own temporary directory (ProgramDir), under recipe.file_name
 // (ProgramName), until the TestDocument is destroyed; files put beside it go with it.
 #pragma once
 #include <cstdint>
@@ -27,7 +27,7 @@
 
 namespace testing_support {
 
-struct DocSpec {
+struct DocRecipe {
   std::vector<std::string> lines;  // code page 437; a first character 12 makes a page-break line
   BuildOptions options;            // title, maker and notice lines, help notes, keywords, ...
   size_t stub_size = 64;           // the stand-in viewer's length: the document's DataOffset
@@ -35,7 +35,7 @@ struct DocSpec {
 };
 
 // The whole file (stand-in viewer + document). Errors of the options throw VelumarError.
-BuiltDocument BuildTestDocument(const DocSpec& spec);
+BuiltDocument BuildTestDocument(const DocRecipe& recipe);
 
 // Changes header fields of a built document and makes its checksum right again (for documents
 // with hostile values that the start-up still accepts).
@@ -47,7 +47,7 @@ class TestDocument {
  public:
   // Builds the document, writes it, points the program path and the stored offsets at it, and
   // (with Open::kYes) runs OpenDocument and SetUpCaches after resetting their modules.
-  explicit TestDocument(const DocSpec& spec, Open open = Open::kYes);
+  explicit TestDocument(const DocRecipe& recipe, Open open = Open::kYes);
   // The same for a file as given (damaged documents); with Open::kNo the test calls
   // OpenDocument itself, e.g. to see it fail.
   TestDocument(BuiltDocument doc, Open open, const std::string& file_name = "testdoc");

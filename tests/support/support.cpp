@@ -6,12 +6,25 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 
 extern char** environ;
 
 namespace testing_support {
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   char out_name[] = "/tmp/velumar-run-out-XXXXXX";

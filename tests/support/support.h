@@ -17,6 +17,20 @@ struct ProgramResult {
 // wrote. `environment` entries ("NAME=value") are added to the current environment.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 
+// A fresh directory of a test's own under /tmp, removed with everything in it at the end.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& prefix = "velumar-test");
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
 // Writes bytes to a file; reads a file (empty when it cannot).
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
