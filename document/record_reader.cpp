@@ -40,8 +40,8 @@ int32_t FilePosition(int64_t position) {
 }
 
 void Refill(BlockCache& cache, int32_t position) {
-  std::memset(cache.buffer, 0, cache.size);
   if (position < 0) {  // nothing of the file lies there
+    std::memset(cache.buffer, 0, cache.size);
     cache.valid = false;
     cache.read_position = 0;
     return;
@@ -50,7 +50,10 @@ void Refill(BlockCache& cache, int32_t position) {
   const int32_t start = position > back ? position - back : 0;
   OpenDocFile(DocFile, ProgramPath, OpenModeShared);
   SeekDocFile(DocFile, start);
-  ReadDocBlock(DocFile, cache.buffer, cache.size);
+  // Zeros where the file does not reach; the search refills the text window a thousand
+  // times in a large document, so the rest is not cleared first.
+  const int32_t got = std::clamp<int32_t>(ReadDocBlock(DocFile, cache.buffer, cache.size), 0, cache.size);
+  std::memset(cache.buffer + got, 0, static_cast<size_t>(cache.size - got));
   CloseDocFile(DocFile);
   cache.valid = true;
   cache.window_start = start;
