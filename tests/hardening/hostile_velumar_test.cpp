@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +73,14 @@ TEST_F(HostileVelumar, RefusesWithAMessageExitCode1AndNoOutput) {
   }
 }
 
+// Whether the process has a handler of its own for the signal (the SigCgt mask in /proc).
+bool CatchesSignal(pid_t pid, int sig) {
+  std::istringstream status(testing_support::ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
 // SIGINT and SIGTERM while reading and building, and again the moment the temporary output
 // appears (while it is written): no output, no temporary file, and the exit status says so.
 TEST_F(HostileVelumar, AnInterruptedBuildLeavesNoPartialOutput) {
@@ -83,14 +92,14 @@ TEST_F(HostileVelumar, AnInterruptedBuildLeavesNoPartialOutput) {
 
   // Starts a build, signals it when `moment` says so, and checks what it left. True when the
   // signal ended it (rather than coming after the build had finished).
-  auto interrupt = [&](int sig, const std::function<void()>& moment) {
+  auto interrupt = [&](int sig, const std::function<void(pid_t)>& moment) {
     const pid_t pid = fork();
     if (pid == 0) {
       const std::string velumar = Velumar(), in = Path("in.txt"), out = Path("out");
       execl(velumar.c_str(), velumar.c_str(), "build", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    moment();
+    moment(pid);
     kill(pid, sig);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -104,9 +113,16 @@ TEST_F(HostileVelumar, AnInterruptedBuildLeavesNoPartialOutput) {
     EXPECT_EQ(Entries(), inputs_only) << "signal " << sig;
     return true;
   };
-  const auto early = [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  // Early: as soon as velumar has taken over the signals (a slow start under the sanitizers
+  // must not let the signal arrive before velumar runs at all), while it still reads.
+  const auto early = [](pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!CatchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
   bool writing = false;  // the temporary output was there when the signal was sent
-  const auto once_writing = [&] {
+  const auto once_writing = [&](pid_t) {
     // Bounded: at most 30 s of looking every 0.1 ms for the temporary file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Entries().size() == inputs_only.size() && std::chrono::steady_clock::now() < deadline)
