@@ -26,6 +26,10 @@ bool Loaded(const std::string& section) {
 // "/usr/lib/x86_64-linux-gnu/libc.a(malloc.o)" -> "libc.a", "malloc.o"
 void Origin(const std::string& file, std::string& library, std::string& member) {
   const std::string base = file.substr(file.rfind('/') + 1);
+  if (base.find(".ltrans") != std::string::npos) {  // a release build's own code, optimised as one
+    library = member = "velumar's libraries (link-time optimised)";
+    return;
+  }
   const size_t paren = base.find('(');
   library = paren == std::string::npos ? base : base.substr(0, paren);
   member = paren == std::string::npos ? base : base.substr(paren + 1, base.size() - paren - 2);
