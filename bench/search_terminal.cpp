@@ -84,6 +84,19 @@ void EndProgram(e2e::Pty& pty) {
   }
 }
 
+// With the search typed in: the time from Enter until `outcome` is on screen (-1 when it
+// never comes), then the program is left with `quit`.
+double TimeSearch(e2e::Pty& pty, const char* outcome, const char* quit) {
+  pty.WaitQuiet(30, 2000);
+  auto t0 = Clock::now();
+  pty.Send("\r");
+  bool done = pty.WaitForText(outcome, kScanLimitMs);
+  double ms = MsSince(t0);
+  pty.Send(quit);
+  EndProgram(pty);
+  return done ? ms : -1;
+}
+
 // The viewer: F3, the expression, Enter; the time until the end-of-text question shows.
 double ViewerSearch(const std::string& document, const std::string& expression) {
   std::fflush(stdout);
@@ -96,14 +109,7 @@ double ViewerSearch(const std::string& document, const std::string& expression) 
   pty.Send("\x1bOR");  // F3
   if (!pty.WaitForText("Begriffe mit", 5000)) return -1;
   pty.Send(expression);
-  pty.WaitQuiet(30, 2000);
-  auto t0 = Clock::now();
-  pty.Send("\r");
-  bool done = pty.WaitForText("Textende erreicht", kScanLimitMs);
-  double ms = MsSince(t0);
-  pty.Send("\x1b");
-  EndProgram(pty);
-  return done ? ms : -1;
+  return TimeSearch(pty, "Textende erreicht", "\x1b");
 }
 
 // less: the search pattern typed after "/", the time until it reports it was not found.
@@ -116,14 +122,7 @@ double LessSearch(const std::string& text, const std::string& pattern) {
   }
   pty.WaitQuiet(50, 2000);
   pty.Send("/" + pattern);
-  pty.WaitQuiet(30, 2000);
-  auto t0 = Clock::now();
-  pty.Send("\r");
-  bool done = pty.WaitForText("Pattern not found", kScanLimitMs);
-  double ms = MsSince(t0);
-  pty.Send("q");
-  EndProgram(pty);
-  return done ? ms : -1;
+  return TimeSearch(pty, "Pattern not found", "q");
 }
 
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {

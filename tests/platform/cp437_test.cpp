@@ -15,7 +15,7 @@ TEST(Cp437, EveryByteHasAGlyphAndComesBack) {
   for (int b = 0; b < 256; ++b) {
     char32_t u = cp437::kGlyph[b];
     if (b == 0 || b == 0x20) continue;  // both show as a blank
-    EXPECT_EQ(cp437::FromUnicode(u), b < 0x20 || b == 0x7F ? b : b) << b;
+    EXPECT_EQ(cp437::FromUnicode(u), b) << b;
   }
   EXPECT_EQ(cp437::kGlyph[0x1B], U'\u2190');  // escape is a glyph
   EXPECT_EQ(cp437::FromUnicode(U'\u20AC'), -1);  // the euro sign has no form
