@@ -17,6 +17,7 @@
 #include "core/navigation.h"
 #include "core/startup.h"
 #include "document/record_reader.h"
+#include "document/search_filter.h"
 #include "mouse/mouse_driver.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
@@ -52,6 +53,7 @@ bool Open(const std::string& document) {
   LoadStoredOffsets();
   OpenDocument();
   SetUpCaches();
+  SetUpSearchFilter();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
+#include "document/search_filter.h"
 #include "info/help_screen.h"
 #include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
@@ -161,6 +162,7 @@ void RedrawScreen(ViewPosition& view) {
 void RunViewer() {
   ExitRequested = false;
   SetUpCaches();
+  SetUpSearchFilter();
   HideCursor();
   ApplyColourScheme();
   ViewPosition view;  // from line 1

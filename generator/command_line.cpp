@@ -56,6 +56,8 @@ constexpr const char* kHelp =
     "  --scheme N            the colour scheme at start, 1 to 16 (default 1)\n"
     "  --output MODE         text output: none, printer or file (default file)\n"
     "  --no-compress         store the lines uncompressed\n"
+    "  --no-search-filter    leave out the filter that lets the search skip blocks of lines\n"
+    "                        that cannot match (about a tenth of the document's size)\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
     "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
     "                        " VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer from velumar's directory)\n"
@@ -252,6 +254,7 @@ int Build(Arguments& args) {
       else if (mode == "file") o.output_mode = 2;
       else throw UsageError{"--output wants none, printer or file, not \"" + mode + "\""};
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
+    else if (a == "--no-search-filter") args.NoValue(a), o.search_filter = false;
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};

@@ -5,11 +5,14 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <future>
 
 #include "core/startup.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
+#include "document/search_filter.h"
 #include "generator/huffman_code.h"
+#include "generator/search_filter_builder.h"
 #include "search/folding.h"
 
 #ifndef VELUMAR_VERSION
@@ -239,6 +242,20 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   h.OutputMode = static_cast<uint8_t>(o.output_mode);
 
   const size_t block = FindOffsetBlock(stub, "stub");
+  // The filter is made beside the records, on another core where there is one.
+  std::future<std::string> filter;
+  if (o.search_filter) {
+    const int32_t lines_per_block = o.filter_block_lines, bytes = o.filter_block_bytes;
+    if (lines_per_block < kFilterMinBlockLines || lines_per_block > kFilterMaxBlockLines ||
+        bytes < kFilterMinBlockBytes || bytes > kFilterMaxBlockBytes || (bytes & (bytes - 1)) != 0)
+      throw VelumarError("a search filter of " + std::to_string(bytes) + " bytes per " +
+                         std::to_string(lines_per_block) + " lines cannot be read by the viewer");
+    filter = std::async(std::launch::async, [&lines, lines_per_block, bytes] {
+      std::string section;
+      AppendSearchFilter(lines, lines_per_block, bytes, section);
+      return section;
+    });
+  }
   BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
   std::string& out = doc.bytes;
   out.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 5 * lines.size());  // the plain size
@@ -271,6 +288,10 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   }
   h.PageCount = pages;
   CheckSize(out);
+  if (filter.valid()) {
+    out += filter.get();
+    CheckSize(out);
+  }
   h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
   std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
   return doc;

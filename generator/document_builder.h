@@ -31,8 +31,15 @@ struct BuildOptions {
   int scheme = 1;                            // 1..16 from the command line; stored as a byte
   int output_mode = 2;                       // 0 none, 1 printer, 2 printer or file
   bool compress = true;
+  // The search filter behind the tables: lines per block and bitmap bytes per block; no
+  // filter when search_filter is off.
+  bool search_filter = true;
+  int32_t filter_block_lines = kDefaultFilterBlockLines;
+  int32_t filter_block_bytes = kDefaultFilterBlockBytes;
 
   static constexpr const char* kDefaultExitPrompt = "Programm beenden?";
+  static constexpr int32_t kDefaultFilterBlockLines = 64;
+  static constexpr int32_t kDefaultFilterBlockBytes = 256;
 };
 
 struct BuiltDocument {

@@ -105,6 +105,11 @@ int32_t FileRead(int fd, void* buffer, int32_t count) {
 
 bool FileClose(int fd) { return close(fd) == 0; }
 
+int64_t FileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
 bool FileAttributes(const std::string& path, bool& is_directory) {
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0) return false;

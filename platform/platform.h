@@ -138,6 +138,8 @@ int FileOpenRegular(const std::string& path);
 bool FileSeek(int fd, int64_t position);
 int32_t FileRead(int fd, void* buffer, int32_t count);  // bytes read, 0 at end or on error
 bool FileClose(int fd);
+// The size in bytes of an open file, -1 when it cannot be told.
+int64_t FileSize(int fd);
 // DOS get-file-attributes: false when the name does not exist; sets directory for
 // anything that is not a regular file.
 bool FileAttributes(const std::string& path, bool& is_directory);

@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "screen/input_events.h"
 #include "screen/window_stack.h"
+#include "search/filter_plan.h"
 #include "search/folding.h"
 #include "search/search_expression.h"
 
@@ -68,17 +69,36 @@ void SetHighlightTerms() {
 
 enum class PassEnd { kHit, kStopped, kEndOfText };
 
-// Scans from SearchLine to the end of the text; a hit shows its page.
-PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
+// Scans from SearchLine to the end of the text; a hit shows its page. With a plan, the lines
+// whose evaluation cannot match are not read, except those the window of a line that may
+// match holds; the window then starts afresh, as it does at a command's start. Lines up to
+// carried_until are evaluated with the lines of the pass before in the window.
+PassEnd ScanPass(ViewPosition& view, const SearchNode* root, FilterPlan& plan, int64_t carried_until, int& slot) {
   WaitBox wait;
   wait.Show();
+  int64_t may_until = 0;  // the lines up to here are read without a look at the filter
+  auto stopped = [&wait] {  // Esc stops; any other key is dropped
+    if (!KeyWaiting() || ReadEvent() != kKeyEsc) return false;
+    wait.Close();
+    ShowError(kStopped);
+    return true;
+  };
   while (SearchLine <= HeaderImage.LineCount) {
-    const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
-    if (KeyWaiting() && ReadEvent() == kKeyEsc) {  // any other key is dropped
-      wait.Close();
-      ShowError(kStopped);
-      return PassEnd::kStopped;
+    if (plan.On() && SearchLine > may_until) {
+      const FilterPlan::Probe probe = plan.Next(SearchLine, WindowLines, carried_until);
+      // The text's last lines are read all the same: the next pass's window begins with them.
+      const int64_t resume = std::max(SearchLine, probe.first - WindowLines + 1);
+      if (resume > SearchLine) {
+        SearchWindow.Clear();
+        slot = 0;
+        SearchLine = resume;
+      }
+      may_until = probe.last;
+      if (stopped()) return PassEnd::kStopped;  // also between looks that read no line
+      continue;
     }
+    const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
+    if (stopped()) return PassEnd::kStopped;
     ++SearchLine;
     if (WindowLines == 1) {  // the window folds the line
       SearchWindow.SetSingleLine(line.view());
@@ -134,9 +154,12 @@ void RunSearch(ViewPosition& view, Start start, int32_t keyword_line) {
   }
   SetHighlightTerms();
 
-  while (ScanPass(view, tree.root(), slot) == PassEnd::kEndOfText) {
+  FilterPlan plan(tree.root());
+  int64_t carried_until = 0;
+  while (ScanPass(view, tree.root(), plan, carried_until, slot) == PassEnd::kEndOfText) {
     if (AskChoice(10, 10, 1, kEndChoices, true, kEndTitle) != 1) return;
     SearchLine = 1;  // the window is kept: the text's last lines meet its first ones
+    carried_until = WindowLines - 1;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
+#include "document/search_filter.h"
 #include "platform/platform.h"
 
 namespace testing_support {
@@ -32,6 +33,7 @@ uint32_t StoredWord(const BuiltDocument& doc, size_t offset_in_block) {
 }
 
 void ResetDocumentModules() {
+  ResetSearchFilter();
   ResetRecordReader();
   ResetLineCodec();
   ResetStartUp();
@@ -70,6 +72,7 @@ TestDocument::TestDocument(BuiltDocument doc, Open open, const std::string& file
       throw;
     }
     SetUpCaches();
+    SetUpSearchFilter();
   }
 }
 

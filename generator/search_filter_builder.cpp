@@ -1,0 +1,72 @@
+// Building the search filter: the triples of every line as the viewer's search sees it.
+#include "generator/search_filter_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "document/doc_format.h"
+#include "document/record_reader.h"
+#include "document/search_filter.h"
+#include "search/folding.h"
+
+namespace {
+
+void PutInt32(std::string& out, int32_t value) {
+  char bytes[4];
+  std::memcpy(bytes, &value, 4);
+  out.append(bytes, 4);
+}
+
+std::array<uint8_t, 256> FoldTable() {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = UpCaseChar(static_cast<uint8_t>(c));
+  return table;
+}
+
+// Sets the bit of every triple of the folded text in the bitmap (64-bit words, little-endian,
+// so bit n is bit n % 8 of byte n / 8 as stored); true when the text holds a colour mark.
+bool AddTriples(std::string_view text, const std::array<uint8_t, 256>& fold, int32_t bytes, uint64_t* bitmap) {
+  if (text.size() < kFilterTripleChars) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  uint32_t triple = uint32_t{fold[p[0]]} << 8 | fold[p[1]];
+  bool marked = p[0] == kColourMark || p[1] == kColourMark;
+  for (size_t i = 2; i < text.size(); ++i) {
+    marked |= p[i] == kColourMark;
+    triple = (triple << 8 | fold[p[i]]) & 0xFFFFFFu;
+    const uint32_t bit = FilterTripleBit(triple, bytes);
+    bitmap[bit >> 6] |= uint64_t{1} << (bit & 63);
+  }
+  return marked;
+}
+
+// The triples of a line as the search sees it: colour codes removed, a page-break line cut to
+// its form feed. Most lines hold no colour mark and are their own plain text; in the others
+// the triples across a colour code are added as well (a bit too many only lets a block
+// through).
+void AddLine(std::string_view line, const std::array<uint8_t, 256>& fold, int32_t bytes, uint64_t* bitmap) {
+  if (!line.empty() && static_cast<uint8_t>(line[0]) == kFormFeed) return;
+  if (AddTriples(line, fold, bytes, bitmap)) AddTriples(PlainText(line).view(), fold, bytes, bitmap);
+}
+
+}  // namespace
+
+void AppendSearchFilter(const TextLines& lines, int32_t block_lines, int32_t block_bytes, std::string& out) {
+  const auto line_count = static_cast<int64_t>(lines.size());
+  const int64_t blocks = (line_count + block_lines - 1) / block_lines;
+  out.append(kFilterSignature);
+  PutInt32(out, block_lines);
+  PutInt32(out, block_bytes);
+  PutInt32(out, static_cast<int32_t>(blocks));
+  PutInt32(out, static_cast<int32_t>(line_count));
+  const std::array<uint8_t, 256> fold = FoldTable();
+  std::vector<uint64_t> bitmap(static_cast<size_t>(block_bytes) / 8);
+  for (size_t i = 0; i < lines.size();) {
+    const size_t end = std::min(lines.size(), i + static_cast<size_t>(block_lines));
+    std::fill(bitmap.begin(), bitmap.end(), 0);
+    for (; i < end; ++i) AddLine(lines[i], fold, block_bytes, bitmap.data());
+    out.append(reinterpret_cast<const char*>(bitmap.data()), static_cast<size_t>(block_bytes));
+  }
+}

@@ -1,0 +1,11 @@
+// The search filter `velumar build` stores behind the page table (its layout: the viewer's
+// document/search_filter.h).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "generator/source_text.h"
+
+// Appends the filter of the lines to out: header and one bitmap per block of block_lines
+// lines, each of block_bytes bytes (the limits of the viewer's check hold).
+void AppendSearchFilter(const TextLines& lines, int32_t block_lines, int32_t block_bytes, std::string& out);
