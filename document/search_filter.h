@@ -1,10 +1,12 @@
 // The search filter a generator may store behind the page table: for every block of lines a
 // bitmap of the character triples that occur in the lines as the search sees them (colour
-// codes removed, a page-break line cut to its form feed, folded to upper case). A term of
-// three characters or more can occur in a block only when the bits of all its triples are
-// set, so the search decodes only the blocks that can hold a match. A bit may be set by
-// another triple as well (the filter lets a block through that holds no match), but never
-// left clear for a triple that occurs.
+// codes removed, a page-break line cut to its form feed, folded to upper case). Only triples
+// of three word characters count (digits, letters, and every byte from 80h on): blanks and
+// punctuation would make the commonest triples and fill the bitmap. A term can occur in a
+// block only when the bits of all its word triples are set, so the search decodes only the
+// blocks that can hold a match. A bit may be set by other triples as well (the filter then
+// lets a block through that holds no match), but it is never left clear for a triple that
+// occurs.
 //
 // Layout at FilterPos = PageTablePos + 4 * PageCount, integers little-endian:
 //   16 bytes  the signature "VELUMAR-FILTER1" and its NUL
@@ -14,7 +16,8 @@
 //   int32     LineCount          of the document, as its header says
 //   then FilterBlockCount bitmaps of FilterBlockBytes bytes, block 0 (lines 1 to
 //   FilterBlockLines) first; the last bitmap ends the file.
-// A triple's bit is FilterTripleBit below: bit n of a bitmap is bit n % 8 of its byte n / 8.
+// A triple sets the two bits FilterTripleBits gives; bit n of a bitmap is bit n % 8 of its
+// byte n / 8.
 // A document whose filter is missing, damaged or does not end the file exactly is searched
 // without it.
 #pragma once
@@ -32,11 +35,20 @@ inline constexpr int32_t kFilterMinBlockBytes = 8;
 inline constexpr int32_t kFilterMaxBlockBytes = 1024;
 inline constexpr int kFilterTripleChars = 3;
 
-// The bit of three folded characters (first in the high byte of `triple`, third in the low)
-// in a bitmap of `bytes` bytes.
-inline uint32_t FilterTripleBit(uint32_t triple, int32_t bytes) {
-  const int bits_log2 = __builtin_ctz(static_cast<uint32_t>(bytes)) + 3;
-  return (triple * 0x9E3779B1u) >> (32 - bits_log2);
+// Digits, letters and the bytes from 80h on (the accented letters among them).
+inline bool IsFilterWordChar(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+// The two bits of three folded word characters (the first in bits 16-23 of `triple`, the third
+// in bits 0-7) in a bitmap of `bytes` bytes: two bits make a rare triple that shares one of
+// them with a common one still tell blocks apart.
+struct FilterBits {
+  uint32_t first, second;
+};
+inline FilterBits FilterTripleBits(uint32_t triple, int32_t bytes) {
+  const int shift = 32 - (__builtin_ctz(static_cast<uint32_t>(bytes)) + 3);
+  return {(triple * 0x9E3779B1u) >> shift, (triple * 0x85EBCA77u) >> shift};
 }
 
 // On when the document carries a filter that passed every check.

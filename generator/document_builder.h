@@ -38,8 +38,9 @@ struct BuildOptions {
   int32_t filter_block_bytes = kDefaultFilterBlockBytes;
 
   static constexpr const char* kDefaultExitPrompt = "Programm beenden?";
-  static constexpr int32_t kDefaultFilterBlockLines = 64;
-  static constexpr int32_t kDefaultFilterBlockBytes = 256;
+  // 4,096 bits for every 144 lines: about a tenth of a document's size.
+  static constexpr int32_t kDefaultFilterBlockLines = 144;
+  static constexpr int32_t kDefaultFilterBlockBytes = 512;
 };
 
 struct BuiltDocument {

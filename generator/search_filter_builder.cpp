@@ -20,24 +20,35 @@ void PutInt32(std::string& out, int32_t value) {
   out.append(bytes, 4);
 }
 
-std::array<uint8_t, 256> FoldTable() {
-  std::array<uint8_t, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = UpCaseChar(static_cast<uint8_t>(c));
-  return table;
+// For every byte its folded form and whether that is a word character: table lookups, so the
+// loop over the text has no branch to mispredict at every blank.
+struct FoldTables {
+  std::array<uint8_t, 256> fold, word;
+};
+FoldTables MakeFoldTables() {
+  FoldTables t{};
+  for (int c = 0; c < 256; ++c) {
+    t.fold[c] = UpCaseChar(static_cast<uint8_t>(c));
+    t.word[c] = IsFilterWordChar(t.fold[c]) ? 1 : 0;
+  }
+  return t;
 }
 
-// Sets the bit of every triple of the folded text in the bitmap (64-bit words, little-endian,
-// so bit n is bit n % 8 of byte n / 8 as stored); true when the text holds a colour mark.
-bool AddTriples(std::string_view text, const std::array<uint8_t, 256>& fold, int32_t bytes, uint64_t* bitmap) {
-  if (text.size() < kFilterTripleChars) return false;
-  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  uint32_t triple = uint32_t{fold[p[0]]} << 8 | fold[p[1]];
-  bool marked = p[0] == kColourMark || p[1] == kColourMark;
-  for (size_t i = 2; i < text.size(); ++i) {
-    marked |= p[i] == kColourMark;
-    triple = (triple << 8 | fold[p[i]]) & 0xFFFFFFu;
-    const uint32_t bit = FilterTripleBit(triple, bytes);
-    bitmap[bit >> 6] |= uint64_t{1} << (bit & 63);
+// Sets the bits of every word triple of the folded text in the bitmap (64-bit words,
+// little-endian, so bit n is bit n % 8 of byte n / 8 as stored); true when the text holds a
+// colour mark. The other triples OR nothing in: no branch at every blank.
+bool AddTriples(std::string_view text, const FoldTables& t, int32_t bytes, uint64_t* bitmap) {
+  uint32_t triple = 0, words = 0;  // words: bit k set when the character k back is a word character
+  bool marked = false;
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    marked |= c == kColourMark;
+    triple = (triple << 8 | t.fold[c]) & 0xFFFFFFu;
+    words = (words << 1 | t.word[c]) & 7u;
+    const FilterBits bits = FilterTripleBits(triple, bytes);
+    const uint64_t counts = words == 7u;
+    bitmap[bits.first >> 6] |= counts << (bits.first & 63);
+    bitmap[bits.second >> 6] |= counts << (bits.second & 63);
   }
   return marked;
 }
@@ -46,9 +57,9 @@ bool AddTriples(std::string_view text, const std::array<uint8_t, 256>& fold, int
 // its form feed. Most lines hold no colour mark and are their own plain text; in the others
 // the triples across a colour code are added as well (a bit too many only lets a block
 // through).
-void AddLine(std::string_view line, const std::array<uint8_t, 256>& fold, int32_t bytes, uint64_t* bitmap) {
+void AddLine(std::string_view line, const FoldTables& t, int32_t bytes, uint64_t* bitmap) {
   if (!line.empty() && static_cast<uint8_t>(line[0]) == kFormFeed) return;
-  if (AddTriples(line, fold, bytes, bitmap)) AddTriples(PlainText(line).view(), fold, bytes, bitmap);
+  if (AddTriples(line, t, bytes, bitmap)) AddTriples(PlainText(line).view(), t, bytes, bitmap);
 }
 
 }  // namespace
@@ -61,12 +72,12 @@ void AppendSearchFilter(const TextLines& lines, int32_t block_lines, int32_t blo
   PutInt32(out, block_bytes);
   PutInt32(out, static_cast<int32_t>(blocks));
   PutInt32(out, static_cast<int32_t>(line_count));
-  const std::array<uint8_t, 256> fold = FoldTable();
+  const FoldTables tables = MakeFoldTables();
   std::vector<uint64_t> bitmap(static_cast<size_t>(block_bytes) / 8);
   for (size_t i = 0; i < lines.size();) {
     const size_t end = std::min(lines.size(), i + static_cast<size_t>(block_lines));
     std::fill(bitmap.begin(), bitmap.end(), 0);
-    for (; i < end; ++i) AddLine(lines[i], fold, block_bytes, bitmap.data());
+    for (; i < end; ++i) AddLine(lines[i], tables, block_bytes, bitmap.data());
     out.append(reinterpret_cast<const char*>(bitmap.data()), static_cast<size_t>(block_bytes));
   }
 }

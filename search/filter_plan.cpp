@@ -20,16 +20,22 @@ FilterPlan::FilterPlan(const SearchNode* root) {
 void FilterPlan::Compile(const SearchNode& node) {
   switch (node.kind) {
     case SearchNodeKind::TermNode: {
-      if (node.text.size() < kFilterTripleChars || bits_.size() == kMaxPlanTerms) {
-        program_.push_back({kTrue, 0});
-        return;
-      }
       // Matched as stored against folded lines, so the term's own bytes make its triples.
       std::vector<uint32_t> bits;
       uint32_t triple = 0;
-      for (size_t i = 0; i < node.text.size(); ++i) {
-        triple = (triple << 8 | static_cast<uint8_t>(node.text[i])) & 0xFFFFFFu;
-        if (i + 1 >= kFilterTripleChars) bits.push_back(FilterTripleBit(triple, FilterBlockBytes));
+      int run = 0;
+      for (const char ch : node.text) {
+        const auto c = static_cast<uint8_t>(ch);
+        run = IsFilterWordChar(c) ? run + 1 : 0;
+        triple = (triple << 8 | c) & 0xFFFFFFu;
+        if (run < kFilterTripleChars) continue;
+        const FilterBits pair = FilterTripleBits(triple, FilterBlockBytes);
+        bits.push_back(pair.first);
+        bits.push_back(pair.second);
+      }
+      if (bits.empty() || bits_.size() == kMaxPlanTerms) {  // no word triple: no bound
+        program_.push_back({kTrue, 0});
+        return;
       }
       std::sort(bits.begin(), bits.end());
       bits.erase(std::unique(bits.begin(), bits.end()), bits.end());

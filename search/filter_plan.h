@@ -1,9 +1,9 @@
 // A search planned over the document's filter (document/search_filter.h): for each line at
 // which the search command evaluates its expression, whether any line of the window then can
-// make it true. A term of three characters or more can occur only in a block whose bitmap
-// holds all its triples; from that the expression tree gives an upper bound: "&" needs both
-// sides, "|" either, "~" its left side (the right one can only make it false), and anything
-// else (a short term, a negated group) counts as possible everywhere.
+// make it true. A term with three word characters in a row can occur only in a block whose
+// bitmap holds all its word triples; from that the expression tree gives an upper bound: "&"
+// needs both sides, "|" either, "~" its left side (the right one can only make it false), and
+// anything else (a term without a word triple, a negated group) counts as possible everywhere.
 #pragma once
 #include <array>
 #include <cstdint>
