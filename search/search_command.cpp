@@ -94,7 +94,8 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, FilterPlan& plan, i
         SearchLine = resume;
       }
       may_until = probe.last;
-      if (stopped()) return PassEnd::kStopped;  // also between looks that read no line
+      // A look that found nothing leaves no line to read: the keyboard is seen here instead.
+      if (probe.last < probe.first && stopped()) return PassEnd::kStopped;
       continue;
     }
     const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
