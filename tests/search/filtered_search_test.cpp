@@ -59,7 +59,10 @@ class FilteredSearchTest : public SearchTest {
     std::string line = kind == 0 ? "\f" : "";  // a page-break line: its label is not searched
     if (kind == 1) return line;
     const size_t words = 1 + Below(8);
-    for (size_t k = 0; k < words; ++k) line += (k == 0 ? "" : Below(5) == 0 ? ", " : " ") + Word();
+    for (size_t k = 0; k < words; ++k) {
+      if (k > 0) line += Below(5) == 0 ? ", " : " ";
+      line += Word();
+    }
     return line;
   }
 
