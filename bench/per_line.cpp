@@ -18,7 +18,7 @@
 #include "core/startup.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"

@@ -7,7 +7,7 @@
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "dialogs/hint_line.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "search/folding.h"

@@ -8,7 +8,7 @@
 #include "core/startup.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/screen_cells.h"
 #include "search/folding.h"
 

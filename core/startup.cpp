@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "document/line_codec.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"

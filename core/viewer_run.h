@@ -3,7 +3,7 @@
 // confirmed, and the document file closed at the end.
 #pragma once
 #include "core/navigation.h"
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 // Set by the exit confirmation; the main loop ends after the command that set it.
 extern bool ExitRequested;

@@ -12,7 +12,7 @@
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

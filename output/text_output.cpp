@@ -12,7 +12,7 @@
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/output_device.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"

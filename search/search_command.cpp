@@ -10,7 +10,7 @@
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/window_stack.h"
 #include "search/folding.h"

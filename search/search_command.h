@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/navigation.h"
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr size_t kSearchExpressionMax = 75;
 

@@ -12,7 +12,7 @@
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "info/help_screen.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/support.h"
