@@ -14,7 +14,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "core/startup.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"

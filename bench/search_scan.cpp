@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "text/cp437.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "search/search_expression.h"
 
 namespace {

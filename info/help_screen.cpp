@@ -1,7 +1,7 @@
 // The help screens.
 #include "info/help_screen.h"
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "dialogs/message_boxes.h"
 #include "document/doc_format.h"
 #include "info/info_screens.h"

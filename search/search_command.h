@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "text/short_string.h"
 
 inline constexpr size_t kSearchExpressionMax = 75;

@@ -1,4 +1,4 @@
-#include "core/page_renderer.h"
+#include "page/page_renderer.h"
 
 #include "document/doc_format.h"
 #include "text/cp437.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "info/help_screen.h"
