@@ -3,8 +3,6 @@
 #include "core/viewer_run.h"
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
@@ -14,6 +12,8 @@
 #include "mouse/mouse_driver.h"
 #include "output/keyword_list.h"
 #include "output/text_output.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "search/search_command.h"
@@ -87,7 +87,7 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      ConfirmExit();
+      if (std::optional<bool> answer = ConfirmExit()) ExitRequested = *answer;
       break;
     case Command::kHelp:
       ShowHelp();
@@ -118,7 +118,7 @@ void Dispatch(ViewPosition& view, EventCode event) {
     case kKeyAltX: RunCommand(view, Command::kExit); break;
     case kKeyTab: NextPageStart(view); break;
     case kKeyShiftTab: PrevPageStart(view); break;
-    case kKeySpace: AutoScroll(view); break;
+    case kKeySpace: AutoScroll(view, MainHintText); break;
     case kKeyF1: RunCommand(view, Command::kHelp); break;
     case kKeyF2: RunCommand(view, Command::kColours); break;
     case kKeyF3: RunCommand(view, Command::kSearchNew); break;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/navigation.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "mouse/mouse_driver.h"
+#include "page/colour_schemes.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"

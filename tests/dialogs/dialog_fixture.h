@@ -8,8 +8,8 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
+#include "text/cp437.h"
 
 class DialogTest : public ScreenTest {
  protected:

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "page/navigation.h"
 #include "output/text_output.h"
+#include "page/navigation.h"
 #include "platform/output_device.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"

@@ -7,15 +7,15 @@
 #include <string>
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "info/help_screen.h"
-#include "text/cp437.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "tests/screen/screen_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/support.h"
+#include "text/cp437.h"
 
 class InfoTest : public ScreenTest {
  public:

@@ -9,10 +9,10 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "text/cp437.h"
 #include "search/search_command.h"
 #include "search/search_expression.h"
 #include "tests/core/viewer_fixture.h"
+#include "text/cp437.h"
 
 class SearchTest : public ViewerTest {
  protected:
