@@ -21,6 +21,7 @@
 #include "screen/window_stack.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
+#include "tests/support/script_run.h"
 
 namespace script = platform::script;
 
@@ -78,14 +79,7 @@ class ViewerTest : public ::testing::Test {
 
   // Runs the viewer over the queued events; they should end it (Esc). False when the script
   // ran out first.
-  static bool RunToEnd() {
-    try {
-      RunViewer();
-      return true;
-    } catch (const script::ScriptEnded&) {
-      return false;
-    }
-  }
+  static bool RunToEnd() { return testing_support::Returns(RunViewer); }
 
   std::unique_ptr<testing_support::TestDocument> doc_;
 };
