@@ -33,7 +33,7 @@ namespace {
 constexpr std::string_view kPrompt = "Begriffe mit &-[UND],|-[ODER],~-[NICHT],()-[Priorität] verknüpfen"_cp;
 constexpr std::string_view kParseError = "Fehler beim Parsen des Suchausdrucks"_cp;
 constexpr std::string_view kInternalError = "Dies sollte niemals erscheinen..(interner Parser-Fehler)"_cp;
-constexpr std::string_view kStopped = "* Suche abgebrochen *"_cp;
+constexpr std::string_view kStoppedMessage = "* Suche abgebrochen *"_cp;
 constexpr std::string_view kEndChoices = "Ab Textanfang weitersuchen|Suche beenden"_cp;
 constexpr std::string_view kEndTitle = "Textende erreicht"_cp;
 
@@ -76,7 +76,7 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
     const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
     if (KeyWaiting() && ReadEvent() == kKeyEsc) {  // any other key is dropped
       wait.Close();
-      ShowError(kStopped);
+      ShowError(kStoppedMessage);
       return PassEnd::kStopped;
     }
     ++SearchLine;
