@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "text/ui_text.h"
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
 // here, where it initialises the block.
@@ -41,8 +42,8 @@ void ResetStartUp() {
 }
 
 void FatalError(int code) {
-  std::string_view message = code == kFatalNoMemory  ? "Zu wenig Speicher"_cp
-                             : code == kFatalChecksum ? "CRC-Fehler"_cp
+  std::string_view message = code == kFatalNoMemory  ? Ui().NoMemory
+                             : code == kFatalChecksum ? Ui().BadChecksum
                                                       : std::string_view{};
   platform::Terminate(255, message);
 }

@@ -9,17 +9,6 @@
 #include "platform/cp437.h"
 #include "platform/short_string.h"
 
-// Shown in the about box in this order; line 1 is also the credit line of the help screens
-// where the document does not name its maker there.
-inline constexpr std::array<std::string_view, 4> CreditLines = {
-    "ein Anzeiger für Textdateien"_cp,
-    "Volltextsuche"_cp,
-    "Inhaltsübersicht"_cp,
-    "und Ausgabe auf Drucker oder Dateien"_cp,
-};
-static_assert(CreditLines[0].size() == 28 && CreditLines[1].size() == 13 && CreditLines[2].size() == 16 &&
-              CreditLines[3].size() == 36);
-
 // ProgramName cut to at most room characters: the name is the executable's full file name,
 // and the boxes that show it have a fixed width.
 ShortString DisplayedProgramName(size_t room);
@@ -30,7 +19,7 @@ void ShowOpeningNotice();
 // The tool the document was made with and the credit lines in a box (10, 5, 70, 12), until
 // any key or mouse event.
 void ShowAbout();
-// The exit question "JA|NEIN" under the header's ExitPrompt: JA sets ExitRequested, NEIN
+// The exit question (German "JA|NEIN") under the header's ExitPrompt: JA sets ExitRequested, NEIN
 // clears it, Esc or the close marker leave it. With QuietExitWord = DataOffset nothing is
 // asked and the viewer ends.
 void ConfirmExit();
