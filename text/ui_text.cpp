@@ -88,7 +88,7 @@ constexpr UiTexts kEnglishTexts = {
     .HintExit = "{ESC}-Quit",
     .HintExitZoneEnd = {0, 0, 0, 0},
     .AutoScrollHint = "{\"+\"}-faster {\"-\"}-slower {ESC}-back   Delay: ",
-    .AutoScrollDelayColumn = 41,
+    .AutoScrollDelayColumn = 43,
     .LineIndicator = "Line : ",
     .PageDivider = "[Page : ",
 
