@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/short_string.h"
+#include "text/cp437.h"
+#include "text/short_string.h"
 
 // ProgramName cut to at most room characters: the name is the executable's full file name,
 // and the boxes that show it have a fixed width.

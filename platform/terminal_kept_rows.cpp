@@ -2,7 +2,7 @@
 // its closing message, written on the normal screen once the terminal is restored.
 #include <string>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/terminal_backend.h"
 
 namespace platform::tty {
