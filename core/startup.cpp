@@ -15,7 +15,17 @@ void FatalError(int code) {
   platform::Terminate(255, message);
 }
 
+UiLanguage InterfaceLanguage(uint32_t languageWord) {
+  switch (static_cast<UiLanguage>(languageWord)) {
+    case UiLanguage::kEnglish: return UiLanguage::kEnglish;
+    case UiLanguage::kFromLocale: return platform::ReaderLocaleIsGerman() ? UiLanguage::kGerman : UiLanguage::kEnglish;
+    default: return UiLanguage::kGerman;
+  }
+}
+
 void CheckVideoMode() {
+  // First, so that the request for a usable screen speaks the reader's language too.
+  SetUiLanguage(InterfaceLanguage(StoredOffsets.LanguageWord));
   const int mode = platform::VideoMode();
   if (mode != 2 && mode != platform::kModeColourText && mode != platform::kModeMonoText) {
     for (int beep = 1; beep <= 3; ++beep) {

@@ -62,6 +62,8 @@ void ConfirmExit() {
     return;
   }
   ShortString prompt = UnscrambleText(HeaderImage.ExitPrompt.Stored());
+  // A document for the reader's language leaves the question to the viewer.
+  if (prompt.empty() && LanguageWord == static_cast<uint32_t>(UiLanguage::kFromLocale)) prompt = ShortString(Ui().DefaultExitPrompt);
   switch (AskChoice(10, 10, 1, Ui().ExitChoices, true, prompt)) {
     case 1: ExitRequested = true; break;
     case 2: ExitRequested = false; break;

@@ -107,6 +107,53 @@ TEST_F(LanguageWalk, GermanScreensShowEveryGermanWordAndEnglishScreensNone) {
   SetUiLanguage(UiLanguage::kGerman);
 }
 
+// Each label of the English hint line, as the screen shows it, opens its own command.
+TEST_F(LanguageWalk, EnglishHintLabelsAreTheirClickZones) {
+  SetUiLanguage(UiLanguage::kEnglish);
+  BuildOptions options;
+  options.keywords = {{"Zeile", 0, "test"}};
+  OpenLines(10, options);
+  script::KeyCode(kKeyEsc);
+  ASSERT_TRUE(RunToEnd());
+  const std::string row = script::Text(25, 1, 64);
+  ASSERT_EQ(row.substr(0, 61), "F1-Help F2-Colour F3-Search F4-Next F5-List F6-Print ESC-Quit");
+  const ViewerCommand commands[] = {ViewerCommand::kHelp,        ViewerCommand::kColours,    ViewerCommand::kSearchNew,
+                                    ViewerCommand::kSearchNext,  ViewerCommand::kKeywordList, ViewerCommand::kTextOutput,
+                                    ViewerCommand::kExit};
+  size_t label = 0;
+  for (int col = 1; col <= 64; ++col) {
+    const bool blank = row[col - 1] == ' ';
+    EXPECT_EQ(HintLineZone(col), blank ? ViewerCommand::kNone : commands[label]) << "column " << col;
+    if (blank && col > 1 && row[col - 2] != ' ') ++label;
+  }
+  EXPECT_EQ(label, 7u);
+  SetUiLanguage(UiLanguage::kGerman);
+}
+
+TEST(InterfaceLanguageWord, TheReadersLocaleDecidesOnlyWhereTheDocumentAsksIt) {
+  struct Case {
+    const char *lc_all, *lc_messages, *lang;
+    uint32_t word;
+    UiLanguage expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "de_DE.UTF-8", 2, UiLanguage::kGerman},
+      {nullptr, nullptr, "en_US.UTF-8", 2, UiLanguage::kEnglish},
+      {nullptr, nullptr, nullptr, 2, UiLanguage::kEnglish},
+      {"", "de_AT.UTF-8", "en_US.UTF-8", 2, UiLanguage::kGerman},   // an empty one does not count
+      {"en_GB.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", 2, UiLanguage::kEnglish},
+      {nullptr, nullptr, "en_US.UTF-8", 0, UiLanguage::kGerman},
+      {nullptr, nullptr, "de_DE.UTF-8", 1, UiLanguage::kEnglish},
+      {nullptr, nullptr, "en_US.UTF-8", kLanguageWordUnset, UiLanguage::kGerman},
+  };
+  for (const Case& c : cases) {
+    auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    set("LC_ALL", c.lc_all), set("LC_MESSAGES", c.lc_messages), set("LANG", c.lang);
+    EXPECT_EQ(InterfaceLanguage(c.word), c.expected) << c.word << " " << (c.lang ? c.lang : "-");
+  }
+  unsetenv("LC_ALL"), unsetenv("LC_MESSAGES"), unsetenv("LANG");
+}
+
 TEST_F(LanguageWalk, EnglishFatalMessages) {
   SetUiLanguage(UiLanguage::kEnglish);
   try {
