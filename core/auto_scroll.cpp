@@ -2,14 +2,13 @@
 // one pause; mouse presses change the speed, the release on "ESC-zurück" ends the run.
 #include "core/auto_scroll.h"
 
+#include "core/startup.h"
+#include "dialogs/hint_line.h"
 #include "page/colour_schemes.h"
 #include "page/page_renderer.h"
-#include "core/startup.h"
-#include "core/viewer_run.h"
-#include "dialogs/hint_line.h"
-#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
 #include "text/folding.h"
 #include "text/ui_text.h"
 
@@ -59,7 +58,7 @@ bool HandleEvent(EventCode event) {
 
 }  // namespace
 
-void AutoScroll(ViewPosition& view) {
+void AutoScroll(ViewPosition& view, std::string_view hint) {
   const UiTexts& ui = Ui();
   ShowHintLine(ui.AutoScrollHint, '{', '}', BarAttr, AccentAttr);
   bool done = false;
@@ -72,7 +71,7 @@ void AutoScroll(ViewPosition& view) {
     if (!KeyWaiting()) Delay(ScrollDelay);
     if (KeyWaiting() || MouseHeld || MouseReleased) done = HandleEvent(ReadEvent());
   }
-  ShowHintLine(MainHintText, '{', '}', BarAttr, AccentAttr);
+  ShowHintLine(hint, '{', '}', BarAttr, AccentAttr);
 }
 
 void ResetAutoScroll() { ScrollDelay = 300; }

@@ -2,10 +2,10 @@
 #include "core/startup.h"
 
 #include "document/line_codec.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
 #include "text/ui_text.h"
 
 void FatalError(int code) {

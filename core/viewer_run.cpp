@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
@@ -17,6 +15,8 @@
 #include "mouse/mouse_driver.h"
 #include "output/keyword_list.h"
 #include "output/text_output.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "search/search_command.h"
@@ -98,7 +98,7 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      ConfirmExit();
+      if (std::optional<bool> answer = ConfirmExit()) ExitRequested = *answer;
       break;
     case Command::kHelp:
       ShowHelp();
@@ -129,7 +129,7 @@ void Dispatch(ViewPosition& view, EventCode event) {
     case kKeyAltX: RunCommand(view, Command::kExit); break;
     case kKeyTab: NextPageStart(view); break;
     case kKeyShiftTab: PrevPageStart(view); break;
-    case kKeySpace: AutoScroll(view); break;
+    case kKeySpace: AutoScroll(view, MainHintText); break;
     case kKeyF1: RunCommand(view, Command::kHelp); break;
     case kKeyF2: RunCommand(view, Command::kColours); break;
     case kKeyF3: RunCommand(view, Command::kSearchNew); break;

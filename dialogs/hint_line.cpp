@@ -1,8 +1,8 @@
 // The hint line.
 #include "dialogs/hint_line.h"
 
-#include "text/short_string.h"
 #include "screen/screen_cells.h"
+#include "text/short_string.h"
 
 void ShowHintLine(std::string_view text, char openMark, char closeMark, uint8_t normalAttr, uint8_t markAttr) {
   WriteAt(1, kScreenRows, normalAttr, RepeatChar(kScreenCols, ' '));

@@ -1,8 +1,6 @@
 // The appended document's state and the program's own file.
 #include "document/doc_file.h"
 
-#include "document/line_codec.h"
-#include "document/record_reader.h"
 #include "platform/platform.h"
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
@@ -65,19 +63,6 @@ void SplitProgramPath(std::string_view path) {
   ProgramDir = dir;
   if (ProgramDir.empty() || ProgramDir.back() != '/') ProgramDir += '/';
   ProgramName = file;
-}
-
-bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word) {
-  ResetDocumentFile();
-  ResetLineCodec();
-  ResetRecordReader();
-  ProgramPath = path;
-  DataOffset = data_offset;
-  QuietExitWord = quiet_exit_word;
-  if (!ReadDocHeader(path)) return false;
-  BuildCodeTree(HeaderImage.CodeTree);
-  SetUpCaches();
-  return true;
 }
 
 int OpenDocFile(DocFileVar& file, const std::string& path, uint8_t mode) {

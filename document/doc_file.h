@@ -77,11 +77,5 @@ void DetectNetWare();
 // 255 when nothing was attempted (not logged in), else the result of the attribute query.
 int MarkShareable(const std::string& path);
 
-// Opens the document that a file holds at data_offset as the viewer would: the document's
-// state and the record reader start anew, the header is read into HeaderImage and, when it
-// is valid, the decoding tree and the caches are set up so that ReadLine works. True for a
-// valid header.
-bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word);
-
 // The values at load (the stored block is left as it is).
 void ResetDocumentFile();

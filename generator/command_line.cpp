@@ -21,6 +21,7 @@
 #include "text/ui_text.h"
 #include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
 
 namespace {
 

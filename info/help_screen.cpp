@@ -1,15 +1,15 @@
 // The help screens.
 #include "info/help_screen.h"
 
-#include "document/doc_file.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "info/info_screens.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/cp437.h"
 #include "text/ui_text.h"
 
 ShortString HelpFileLines[kHelpFileRows];

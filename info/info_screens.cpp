@@ -1,13 +1,12 @@
 // The opening notice, the about box, the exit question and the exit banner.
 #include "info/info_screens.h"
 
-#include "page/colour_schemes.h"
-#include "document/doc_file.h"
-#include "core/viewer_run.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "mouse/mouse_driver.h"
+#include "page/colour_schemes.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
@@ -56,18 +55,15 @@ void ShowAbout() {
   CloseWindow();
 }
 
-void ConfirmExit() {
-  if (QuietExitWord == DataOffset) {
-    ExitRequested = true;
-    return;
-  }
+std::optional<bool> ConfirmExit() {
+  if (QuietExitWord == DataOffset) return true;
   ShortString prompt = UnscrambleText(HeaderImage.ExitPrompt.Stored());
   // A document for the reader's language leaves the question to the viewer.
   if (prompt.empty() && LanguageWord == static_cast<uint32_t>(UiLanguage::kFromLocale)) prompt = ShortString(Ui().DefaultExitPrompt);
   switch (AskChoice(10, 10, 1, Ui().ExitChoices, true, prompt)) {
-    case 1: ExitRequested = true; break;
-    case 2: ExitRequested = false; break;
-    default: break;  // cancelled: the viewer goes on
+    case 1: return true;
+    case 2: return false;
+    default: return std::nullopt;  // cancelled: the viewer goes on
   }
 }
 

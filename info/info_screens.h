@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "text/cp437.h"
@@ -19,10 +20,10 @@ void ShowOpeningNotice();
 // The tool the document was made with and the credit lines in a box (10, 5, 70, 12), until
 // any key or mouse event.
 void ShowAbout();
-// The exit question (German "JA|NEIN") under the header's ExitPrompt: JA sets ExitRequested, NEIN
-// clears it, Esc or the close marker leave it. With QuietExitWord = DataOffset nothing is
-// asked and the viewer ends.
-void ConfirmExit();
+// The exit question (German "JA|NEIN") under the header's ExitPrompt: true for the first
+// choice, false for the second, nothing for Esc or the close marker (the caller keeps what it
+// had). With QuietExitWord = DataOffset nothing is asked and the answer is true.
+std::optional<bool> ConfirmExit();
 // Mouse off, the screen blank, and with a first maker line a box over rows 1-5 with the
 // document's title and both maker lines, kept visible after the program ends.
 void ShowExitBanner();

@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "page/navigation.h"
-#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/navigation.h"
 #include "platform/output_device.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/cp437.h"
 #include "text/folding.h"
 #include "text/ui_text.h"
 

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "page/colour_schemes.h"
 #include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/colour_schemes.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
 #include "text/folding.h"
 #include "text/ui_text.h"
 

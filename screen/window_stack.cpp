@@ -1,8 +1,8 @@
 // The window stack over the screen primitives.
 #include "screen/window_stack.h"
 
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
 #include "text/ui_text.h"
 
 WindowRecord WindowStack[kMaxWindows];

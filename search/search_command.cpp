@@ -3,18 +3,18 @@
 
 #include <algorithm>
 
-#include "page/navigation.h"
-#include "page/page_renderer.h"
-#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/window_stack.h"
-#include "text/folding.h"
 #include "search/search_expression.h"
+#include "text/cp437.h"
+#include "text/folding.h"
 #include "text/ui_text.h"
 
 ShortString SearchExpression;
