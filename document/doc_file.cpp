@@ -5,10 +5,11 @@
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
 // here, where it initialises the block.
-volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", 0, 0};
+volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", 0, 0, kLanguageWordUnset};
 
 uint32_t DataOffset = 0;
 uint32_t QuietExitWord = 0;
+uint32_t LanguageWord = kLanguageWordUnset;
 std::string ProgramPath;
 std::string ProgramDir;
 std::string ProgramName;
@@ -27,6 +28,7 @@ void ResetDocumentFile() {
   DocFile = {};
   DataOffset = 0;
   QuietExitWord = 0;
+  LanguageWord = kLanguageWordUnset;
   ProgramPath.clear();
   ProgramDir.clear();
   ProgramName.clear();
@@ -37,6 +39,7 @@ void ResetDocumentFile() {
 void LoadStoredOffsets() {
   DataOffset = StoredOffsets.DataOffset;
   QuietExitWord = StoredOffsets.QuietExitWord;
+  LanguageWord = StoredOffsets.LanguageWord;
 }
 
 bool ReadDocHeader(const std::string& path) {

@@ -13,12 +13,20 @@
 // "VELUMAR-DATAOFS" with its NUL, then the header's file position and the word that switches
 // the exit question off (equal to the position), both uint32 little-endian, both 0 in a viewer
 // without a document. Read once at start-up; tests write it directly.
+//
+// Then one more word that generators knowing only the first 24 bytes leave alone: the
+// interface language (0 German, 1 English, 2 the reader's locale). An unpatched viewer holds
+// kLanguageWordUnset there, which tells a generator that the word exists and the viewer that
+// no generator set it (German).
 struct StoredOffsetBlock {
   char Signature[16];
   uint32_t DataOffset;
   uint32_t QuietExitWord;
+  uint32_t LanguageWord;
 };
-static_assert(sizeof(StoredOffsetBlock) == 24);
+static_assert(sizeof(StoredOffsetBlock) == 28);
+inline constexpr size_t kStoredOffsetBlockBase = 24;  // the block without the language word
+inline constexpr uint32_t kLanguageWordUnset = 0xFFFFFFFF;
 // The block, the line index, the keyword lines and the page table are read in place.
 static_assert(std::endian::native == std::endian::little, "the document's integers are little-endian");
 extern volatile StoredOffsetBlock StoredOffsets;
@@ -29,6 +37,8 @@ inline constexpr std::string_view kStoredOffsetSignature{"VELUMAR-DATAOFS", 16};
 extern uint32_t DataOffset;
 // Equal to DataOffset when the exit question is switched off.
 extern uint32_t QuietExitWord;
+// The stored language word; kLanguageWordUnset when no generator set it.
+extern uint32_t LanguageWord;
 // The running executable: its full path, its directory (ending in "/") and its file name
 // without the last extension.
 extern std::string ProgramPath;
@@ -47,7 +57,7 @@ extern DocFileVar DocFile;
 inline constexpr uint8_t OpenModeShared = 0x40;  // read access, deny none
 extern bool NetWareLoggedIn;
 
-// Copies the stored offsets into DataOffset and QuietExitWord.
+// Copies the stored offsets into DataOffset, QuietExitWord and LanguageWord.
 void LoadStoredOffsets();
 // Reads the header at DataOffset of the file at path into HeaderImage; true when all 2146
 // bytes were read and the checksum matches.

@@ -6,6 +6,7 @@
 #include "core/viewer_run.h"
 #include "page/colour_schemes.h"
 #include "tests/info/info_fixture.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ TEST_F(InfoScreens, AboutBoxTitleAndCreditRows) {
     int y, x;
     std::string text;
   };
-  const Row rows[] = {{7, 17, std::string("VELUMAR V 3.50 ist ") + std::string(CreditLines[0])},
-                      {8, 34, std::string(CreditLines[1])},
-                      {9, 32, std::string(CreditLines[2])},
-                      {10, 22, std::string(CreditLines[3])}};
+  const Row rows[] = {{7, 17, std::string("VELUMAR V 3.50 ist ") + std::string(Ui().CreditLines[0])},
+                      {8, 34, std::string(Ui().CreditLines[1])},
+                      {9, 32, std::string(Ui().CreditLines[2])},
+                      {10, 22, std::string(Ui().CreditLines[3])}};
   for (const Row& r : rows) {
     int end = r.x + static_cast<int>(r.text.size()) - 1;
     EXPECT_EQ(script::Text(r.y, r.x - 1, end + 1), " " + r.text + " ") << r.y;
