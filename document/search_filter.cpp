@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "platform/platform.h"
 
 bool SearchFilterOn = false;

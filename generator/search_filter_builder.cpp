@@ -10,7 +10,7 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "document/search_filter.h"
-#include "search/folding.h"
+#include "text/folding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/search_filter.h"
 
 namespace {

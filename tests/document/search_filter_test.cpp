@@ -7,9 +7,9 @@
 #include <cstring>
 #include <functional>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "platform/scripted.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "tests/support/doc_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // filter must have let the search skip lines in a good share of them.
 #include <random>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/search_filter.h"
 #include "search/filter_plan.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "tests/search/search_fixture.h"
 
 namespace {
