@@ -1,10 +1,17 @@
 // Figures for the search command as a user meets it: the viewer on a pseudo-terminal with a
 // 1,000,000-line document, F3 for a term that is nowhere in it, timed from the Enter that
 // confirms the prompt until "Textende erreicht" is on screen; then a three-term expression,
-// searched with the 22-line window. Beside it: less searching its plain text for the same
-// pattern until it says so, and grep counting (-F, and -i) as the floor of raw scanning.
+// searched with the 22-line window; then the corpus's last word, which occurs once, until its
+// line is on screen; and Esc pressed 50 ms into a search that reads every line (a term of
+// two letters), until "* Suche abgebrochen *" shows. Beside it: less searching its plain
+// text for the same pattern until it says so (or shows the line), and grep counting (-F,
+// and -i) as the floor of raw scanning.
 //
-//   bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]
+//   bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--cores LIST] [--tag T]
+//                         [--tsv]
+//
+// --cores runs the viewer (not less or grep) under taskset -c LIST; --tag is appended to
+// every figure's name, so that runs on several corpora share one table.
 //
 // Without a corpus the 1,000,000-line corpus of the build tree is used, made on first use
 // with the shared make-corpus.sh (the environment variable VELUMAR_CORPUS_SCRIPT names it when
@@ -31,6 +38,11 @@ namespace {
 constexpr int kScanLimitMs = 120000;
 const std::string kSingle = "zzqqxx";
 const std::string kTriple[] = {"zzqqxx", "qqzzyy", "xxyyqq"};
+// The corpus's last line is "ENDE DES KORPUS QQMARKE", and QQMARKE occurs nowhere else.
+const std::string kOnce = "qqmarke", kOnceForLess = "QQMARKE", kLastLine = "ENDE DES KORPUS";
+const std::string kEveryLine = "qq";  // no triple to look for: the search reads every line
+std::string Cores;  // taskset's list for the viewer; empty: all cores
+std::string Tag;
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
@@ -97,23 +109,54 @@ double TimeSearch(e2e::Pty& pty, const char* outcome, const char* quit) {
   return done ? ms : -1;
 }
 
-// The viewer: F3, the expression, Enter; the time until the end-of-text question shows.
-double ViewerSearch(const std::string& document, const std::string& expression) {
+// The viewer with F3 and the expression typed in, under taskset when --cores asks.
+bool StartViewerSearch(e2e::Pty& pty, const std::string& document, const std::string& expression) {
   std::fflush(stdout);
-  e2e::Pty pty;
-  if (!pty.Start({document}) || !pty.WaitForText("KORPUS", 10000)) {
+  std::vector<std::string> argv = {document};
+  if (!Cores.empty()) argv = {FindProgram("taskset"), "-c", Cores, document};
+  if (!pty.Start(argv) || !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "the viewer did not show its first page\n%s\n", pty.Screen().c_str());
-    return -1;
+    return false;
   }
   pty.WaitQuiet(50, 2000);
   pty.Send("\x1bOR");  // F3
-  if (!pty.WaitForText("Begriffe mit", 5000)) return -1;
+  if (!pty.WaitForText("Begriffe mit", 5000)) return false;
   pty.Send(expression);
-  return TimeSearch(pty, "Textende erreicht", "\x1b");
+  return true;
 }
 
-// less: the search pattern typed after "/", the time until it reports it was not found.
-double LessSearch(const std::string& text, const std::string& pattern) {
+// The viewer: F3, the expression, Enter; the time until `outcome` shows.
+double ViewerSearch(const std::string& document, const std::string& expression,
+                    const char* outcome = "Textende erreicht") {
+  e2e::Pty pty;
+  if (!StartViewerSearch(pty, document, expression)) return -1;
+  return TimeSearch(pty, outcome, "\x1b");
+}
+
+// The viewer: a search that reads every line, Esc 50 ms after Enter; the time from Esc until
+// the message that the search was stopped shows.
+double ViewerEsc(const std::string& document) {
+  e2e::Pty pty;
+  if (!StartViewerSearch(pty, document, kEveryLine)) return -1;
+  pty.WaitQuiet(30, 2000);
+  pty.Send("\r");
+  if (!pty.WaitForText("Moment", 2000)) {
+    EndProgram(pty);
+    return -1;
+  }
+  usleep(50000);
+  const auto t0 = Clock::now();
+  pty.Send("\x1b");
+  const bool done = pty.WaitForText("abgebrochen", 10000);  // not when the search ended first
+  const double ms = MsSince(t0);
+  pty.Send("\x1b");
+  pty.Send("\x1b");
+  EndProgram(pty);
+  return done ? ms : -1;
+}
+
+// less: the search pattern typed after "/", the time until `outcome` shows.
+double LessSearch(const std::string& text, const std::string& pattern, const char* outcome = "Pattern not found") {
   std::fflush(stdout);
   e2e::Pty pty;
   if (!pty.Start({FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
@@ -122,7 +165,7 @@ double LessSearch(const std::string& text, const std::string& pattern) {
   }
   pty.WaitQuiet(50, 2000);
   pty.Send("/" + pattern);
-  return TimeSearch(pty, "Pattern not found", "q");
+  return TimeSearch(pty, outcome, "q");
 }
 
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {
@@ -141,7 +184,7 @@ bool Compare(const std::string& document, const std::string& text, const std::ve
   // The same text is the viewer's OR expression and less's regular expression.
   std::string expression;
   for (const std::string& t : terms) expression += (expression.empty() ? "" : "|") + t;
-  const std::string figure = "search_ms/" + std::to_string(terms.size());
+  const std::string figure = "search_ms/" + std::to_string(terms.size()) + Tag;
   const double ours = ViewerSearch(document, expression);
   const double less = LessSearch(text, expression);
   if (ours < 0 || less < 0) return false;
@@ -152,15 +195,31 @@ bool Compare(const std::string& document, const std::string& text, const std::ve
   return true;
 }
 
-void Report(const char* title, const bench::Figures& figures, const std::vector<std::string>& terms) {
-  const std::string figure = "search_ms/" + std::to_string(terms.size());
+// The term that occurs once, in the last line, and Esc during a search.
+bool CompareOnceAndEsc(const std::string& document, const std::string& text, bench::Figures& figures) {
+  const double ours = ViewerSearch(document, kOnce, kLastLine.c_str());
+  const double less = LessSearch(text, kOnceForLess, kLastLine.c_str());
+  const double esc = ViewerEsc(document);
+  if (ours < 0 || less < 0 || esc < 0) return false;
+  figures.Add("search_ms/once" + Tag, "ours", ours);
+  figures.Add("search_ms/once" + Tag, "less", less);
+  figures.Add("search_ms/once" + Tag, "grep-F", TimeCommand(GrepArgs("-F", {kOnceForLess}, text)));
+  figures.Add("esc_ms" + Tag, "ours", esc);
+  return true;
+}
+
+void Report(const char* title, const bench::Figures& figures, const std::string& name,
+            const char* viewer = "viewer, F3 until \"Textende erreicht\"",
+            const char* less = "less, / until \"Pattern not found\"") {
+  const std::string figure = "search_ms/" + name + Tag;
   const double ours = figures.Get(figure, "ours").Median();
   std::printf("%s\n", title);
-  const std::pair<const char*, const char*> rows[] = {{"ours", "viewer, F3 until \"Textende erreicht\""},
-                                                      {"less", "less, / until \"Pattern not found\""},
+  const std::pair<const char*, const char*> rows[] = {{"ours", viewer},
+                                                      {"less", less},
                                                       {"grep-F", "grep -c -F"},
                                                       {"grep-i", "grep -c -i"}};
   for (const auto& [subject, what] : rows) {
+    if (figures.Get(figure, subject).values.empty()) continue;
     const double ms = figures.Get(figure, subject).Median();
     std::printf("  %-40s %30s ms", what, figures.Spread(figure, subject, "%.1f").c_str());
     if (std::string(subject) != "ours" && ms >= ours) std::printf("   the viewer %.1f times as fast", ms / ours);
@@ -181,9 +240,13 @@ int main(int argc, char** argv) {
     if (option == "--tsv") tsv = true;
     else if (option == "--runs" && has_value) runs = std::max(1, std::atoi(argv[++i]));
     else if (option == "--keywords" && has_value) keywords = argv[++i];
+    else if (option == "--cores" && has_value) Cores = argv[++i];
+    else if (option == "--tag" && has_value) Tag = argv[++i];
     else if (option[0] != '-' && corpus.empty()) corpus = option;
     else {
-      std::fprintf(stderr, "usage: bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]\n");
+      std::fprintf(stderr,
+                   "usage: bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--cores LIST] "
+                   "[--tag T] [--tsv]\n");
       return 2;
     }
   }
@@ -209,14 +272,20 @@ int main(int argc, char** argv) {
   const std::vector<std::string> single = {kSingle}, triple = {std::begin(kTriple), std::end(kTriple)};
   bench::Figures figures(tsv);
   for (int run = 0; run < runs; ++run) {
-    if (!Compare(document, text, single, figures) || !Compare(document, text, triple, figures)) {
-      std::fprintf(stderr, "a search did not reach the end of the text\n");
+    if (!Compare(document, text, single, figures) || !Compare(document, text, triple, figures) ||
+        !CompareOnceAndEsc(document, text, figures)) {
+      std::fprintf(stderr, "a search did not reach its end\n");
       return 1;
     }
   }
   if (tsv) return 0;
-  std::printf("corpus %s, median (min-max) of %d runs\n", corpus.c_str(), runs);
-  Report(("one term: " + kSingle).c_str(), figures, single);
-  Report(("three terms, 22-line window: " + kTriple[0] + "|" + kTriple[1] + "|" + kTriple[2]).c_str(), figures, triple);
+  std::printf("corpus %s, median (min-max) of %d runs%s%s\n", corpus.c_str(), runs,
+              Cores.empty() ? "" : ", the viewer on cores ", Cores.c_str());
+  Report(("one term: " + kSingle).c_str(), figures, "1");
+  Report(("three terms, 22-line window: " + kTriple[0] + "|" + kTriple[1] + "|" + kTriple[2]).c_str(), figures, "3");
+  Report(("once, in the last line: " + kOnce).c_str(), figures, "once", "viewer, F3 until the line shows",
+         "less, / until the line shows");
+  std::printf("Esc 50 ms into a search that reads every line, until it says it stopped: %s ms\n",
+              figures.Spread("esc_ms" + Tag, "ours", "%.1f").c_str());
   return 0;
 }
