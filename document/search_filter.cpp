@@ -49,8 +49,7 @@ void SetUpSearchFilter() {
   if (!ReadFilterHeader(position, header, file_size)) return;
   if (std::memcmp(header, kFilterSignature.data(), kFilterSignature.size()) != 0) return;
   const int32_t lines = Int32At(header + 16), bytes = Int32At(header + 20), count = Int32At(header + 24);
-  if (lines < kFilterMinBlockLines || lines > kFilterMaxBlockLines) return;
-  if (bytes < kFilterMinBlockBytes || bytes > kFilterMaxBlockBytes || (bytes & (bytes - 1)) != 0) return;
+  if (!FilterShapeReadable(lines, bytes)) return;
   if (Int32At(header + 28) != line_count || count != (line_count + lines - 1) / lines) return;
   // Like the tables before it, the filter lies wholly in the file, and it ends the file.
   if (file_size > INT32_MAX || position + kFilterHeaderBytes + int64_t{count} * bytes != file_size) return;

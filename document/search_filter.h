@@ -35,6 +35,14 @@ inline constexpr int32_t kFilterMinBlockBytes = 8;
 inline constexpr int32_t kFilterMaxBlockBytes = 1024;
 inline constexpr int kFilterTripleChars = 3;
 
+// Blocks the viewer can read: kFilterMinBlockLines to kFilterMaxBlockLines lines, bitmaps of
+// a power of two from kFilterMinBlockBytes to kFilterMaxBlockBytes bytes.
+inline bool FilterShapeReadable(int32_t block_lines, int32_t block_bytes) {
+  return block_lines >= kFilterMinBlockLines && block_lines <= kFilterMaxBlockLines &&
+         block_bytes >= kFilterMinBlockBytes && block_bytes <= kFilterMaxBlockBytes &&
+         (block_bytes & (block_bytes - 1)) == 0;
+}
+
 // Digits, letters and the bytes from 80h on (the accented letters among them).
 inline bool IsFilterWordChar(uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;

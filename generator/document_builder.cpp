@@ -256,8 +256,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   std::future<std::string> filter;
   if (o.search_filter) {
     const int32_t lines_per_block = o.filter_block_lines, bytes = o.filter_block_bytes;
-    if (lines_per_block < kFilterMinBlockLines || lines_per_block > kFilterMaxBlockLines ||
-        bytes < kFilterMinBlockBytes || bytes > kFilterMaxBlockBytes || (bytes & (bytes - 1)) != 0)
+    if (!FilterShapeReadable(lines_per_block, bytes))
       throw VelumarError("a search filter of " + std::to_string(bytes) + " bytes per " +
                          std::to_string(lines_per_block) + " lines cannot be read by the viewer");
     filter = std::async(std::launch::async, [&lines, lines_per_block, bytes] {
