@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -62,22 +65,42 @@ void AddLine(std::string_view line, const FoldTables& t, int32_t bytes, uint64_t
   if (AddTriples(line, t, bytes, bitmap)) AddTriples(PlainText(line).view(), t, bytes, bitmap);
 }
 
+// The bitmaps of blocks first to end (exclusive), into `bitmaps` (the block's place in it).
+void AddBlocks(const TextLines& lines, int32_t block_lines, int32_t block_bytes, size_t first, size_t end,
+               const FoldTables& tables, char* bitmaps) {
+  std::vector<uint64_t> bitmap(static_cast<size_t>(block_bytes) / 8);
+  const auto per_block = static_cast<size_t>(block_lines);
+  for (size_t b = first; b < end; ++b) {
+    std::fill(bitmap.begin(), bitmap.end(), 0);
+    for (size_t i = b * per_block; i < std::min(lines.size(), (b + 1) * per_block); ++i)
+      AddLine(lines[i], tables, block_bytes, bitmap.data());
+    std::memcpy(bitmaps + b * static_cast<size_t>(block_bytes), bitmap.data(), static_cast<size_t>(block_bytes));
+  }
+}
+
 }  // namespace
 
 void AppendSearchFilter(const TextLines& lines, int32_t block_lines, int32_t block_bytes, std::string& out) {
   const auto line_count = static_cast<int64_t>(lines.size());
-  const int64_t blocks = (line_count + block_lines - 1) / block_lines;
+  const auto blocks = static_cast<size_t>((line_count + block_lines - 1) / block_lines);
   out.append(kFilterSignature);
   PutInt32(out, block_lines);
   PutInt32(out, block_bytes);
   PutInt32(out, static_cast<int32_t>(blocks));
   PutInt32(out, static_cast<int32_t>(line_count));
+  const size_t start = out.size();
+  out.resize(start + blocks * static_cast<size_t>(block_bytes));
   const FoldTables tables = MakeFoldTables();
-  std::vector<uint64_t> bitmap(static_cast<size_t>(block_bytes) / 8);
-  for (size_t i = 0; i < lines.size();) {
-    const size_t end = std::min(lines.size(), i + static_cast<size_t>(block_lines));
-    std::fill(bitmap.begin(), bitmap.end(), 0);
-    for (; i < end; ++i) AddLine(lines[i], tables, block_bytes, bitmap.data());
-    out.append(reinterpret_cast<const char*>(bitmap.data()), static_cast<size_t>(block_bytes));
-  }
+  // The blocks are independent: a large text is shared out among a few threads, so that the
+  // filter is ready no later than the records it is made beside.
+  constexpr size_t kBlocksPerThread = 1024;
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+  const size_t parts = std::clamp<size_t>(blocks / kBlocksPerThread, 1, threads);
+  std::vector<std::future<void>> done;
+  for (size_t part = 1; part < parts; ++part)
+    done.push_back(std::async(std::launch::async, AddBlocks, std::cref(lines), block_lines, block_bytes,
+                              blocks * part / parts, blocks * (part + 1) / parts, std::cref(tables),
+                              out.data() + start));
+  AddBlocks(lines, block_lines, block_bytes, 0, blocks / parts, tables, out.data() + start);
+  for (std::future<void>& part : done) part.get();
 }

@@ -91,12 +91,14 @@ TEST_F(SearchFilterTest, EveryWordTripleTheSearchSeesHasItsBitsInItsBlock) {
       "\xF8" "1",                          // not a colour code
       "\fSeite mit Etikett",               // a page break: only its form feed is searched
   };
-  for (int n = 0; n < 50; ++n) recipe.lines.push_back("Reihe " + std::to_string(n) + " Gartenhaus");
+  // Enough blocks for the generator to share them out among its threads.
+  for (int n = 0; n < 70000; ++n) recipe.lines.push_back("Reihe " + std::to_string(n) + " Gartenhaus");
+  recipe.lines.push_back("Schlusswort");
   recipe.options.filter_block_lines = 32;
   recipe.options.filter_block_bytes = 128;
   TestDocument doc(recipe);
   ASSERT_TRUE(SearchFilterOn);
-  ASSERT_EQ(FilterBlockCount, 2);
+  ASSERT_EQ(FilterBlockCount, (70006 + 31) / 32);
   int triples = 0;
   for (size_t i = 0; i < recipe.lines.size(); ++i) {
     const ShortString seen = UpCaseText(PlainText(recipe.lines[i]).view());
@@ -110,10 +112,10 @@ TEST_F(SearchFilterTest, EveryWordTripleTheSearchSeesHasItsBitsInItsBlock) {
       ++triples;
     }
   }
-  EXPECT_GT(triples, 400);
-  // A block holds only what its lines make: the text's words are not in the second block's
-  // bitmap, nor the label of the page break in the first one's (only with bad luck of both
-  // bits at once, which these words do not have).
+  EXPECT_GT(triples, 70000 * 12);
+  // A block holds only what its lines make: the first lines' words are not in the second
+  // block's bitmap, nor the label of the page break or the last word in the first one's (only
+  // with bad luck of both bits at once, which these words do not have).
   const auto absent = [](std::string_view word, int32_t block) {
     const uint8_t* bitmap = ReadFilterBlock(block);
     for (size_t k = 0; k + 3 <= word.size(); ++k) {
@@ -126,6 +128,8 @@ TEST_F(SearchFilterTest, EveryWordTripleTheSearchSeesHasItsBitsInItsBlock) {
   };
   EXPECT_TRUE(absent("ZERBROCHEN", 1));
   EXPECT_TRUE(absent("ETIKETT", 0));
+  EXPECT_TRUE(absent("SCHLUSSWORT", 0));
+  EXPECT_FALSE(absent("SCHLUSSWORT", FilterBlockCount - 1));
 }
 
 TEST_F(SearchFilterTest, TheGeneratorRefusesAFilterTheViewerCannotRead) {
