@@ -1,12 +1,17 @@
 # What `cmake --install` puts where, and the Debian package cpack makes of it:
 #   bin/velumar                              the generator
-#   libexec/velumar/velumar-viewer           the viewer it copies into every document
+#   libexec/velumar/<arch>/velumar-viewer    the viewer it copies into every document, one for
+#                                            this machine's architecture and one for each
+#                                            cross-built other (cmake/viewers.cmake)
 #   share/man/man1/velumar.1                 making documents
 #   share/man/man1/velumar-viewer.1          reading them
 # VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
 
 install(TARGETS velumar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS velumar-viewer RUNTIME DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR})
+install(TARGETS velumar-viewer RUNTIME DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR}/${VELUMAR_ARCH})
+foreach(arch ${VELUMAR_CROSS_VIEWERS})
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/${arch}/velumar-viewer DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR}/${arch})
+endforeach()
 
 # Man pages compressed as Debian wants them (-n: no name or time stamp, so the package is
 # the same from build to build); uncompressed when there is no gzip.
@@ -37,12 +42,15 @@ set(CPACK_PACKAGE_VENDOR "velumar")
 set(CPACK_PACKAGE_CONTACT "velumar developers <velumar@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text documents that show themselves in a terminal")
 # The long description; cpack puts the summary line before it.
+set(shipped_viewers ${VELUMAR_ARCH} ${VELUMAR_CROSS_VIEWERS})
+list(JOIN shipped_viewers " and " shipped_viewers)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "velumar turns a text file (UTF-8 or code page 437, with page breaks and
 colour codes) into one executable that carries the text and shows it
 full-screen at 80x25 in a terminal: paging, boolean search with highlighted
 terms, a keyword list, output to printer or file, colour schemes and mouse
 support. The documents are statically linked and run on other Linux machines
-of the same architecture without this package.")
+without this package; it carries the viewers for ${shipped_viewers}
+(velumar build --arch).")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/architecture.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
@@ -57,10 +58,13 @@ constexpr const char* kHelp =
     "  --output MODE         text output: none, printer or file (default file)\n"
     "  --no-compress         store the lines uncompressed\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
-    "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
-    "                        " VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer from velumar's directory)\n"
+    "  --arch ARCH           the machine the document runs on: x86_64 or aarch64 (default: this\n"
+    "                        machine's, " VELUMAR_OWN_ARCH ")\n"
+    "  --stub PATH           the viewer to copy instead of the one for --arch (default: from\n"
+    "                        velumar's directory, velumar-viewer or ARCH/velumar-viewer, else\n"
+    "                        " VELUMAR_VIEWER_FROM_BINDIR "/ARCH/velumar-viewer)\n"
     "\n"
-    "dump prints a document's header, its checksum verdict and its counts.\n"
+    "dump prints a document's architecture, header, checksum verdict and counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
     "unless -o is given.\n"
     "\n"
@@ -152,20 +156,24 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The viewer to copy when no --stub is given: beside velumar in a build tree, or where the
+// The viewer for arch when no --stub is given: beside velumar in a build tree (the native
+// one as velumar-viewer, the others in a folder of their architecture's name), or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub() {
+std::string DefaultStub(std::string_view arch) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string beside = dir + "velumar-viewer";
+  const std::string name = std::string(arch) + "/velumar-viewer";
+  const std::string beside = dir + (arch == OwnArchitecture() ? "velumar-viewer" : name);
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer").lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer found, neither " + beside + " nor " + installed + "; give one with --stub PATH");
+  throw VelumarError("no viewer for " + std::string(arch) + " found, neither " + beside + " nor " + installed +
+                     (arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)") +
+                     "; give one with --stub PATH");
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -226,6 +234,7 @@ Encoding ParseEncoding(const std::string& text) {
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
+  std::string_view arch;
   Encoding encoding = Encoding::kUtf8;
   int wrap = 0;
   BuildOptions o;
@@ -254,13 +263,22 @@ int Build(Arguments& args) {
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--arch") {
+      const std::string name = args.Value(a);
+      arch = ParseArchitecture(name);
+      if (arch.empty()) throw UsageError{"--arch wants x86_64 or aarch64, not \"" + name + "\""};
+    }
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (input.empty()) input = a;
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
   if (input.empty()) throw UsageError{"build needs an INPUT"};
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
-  if (stub.empty()) stub = DefaultStub();
+  // A viewer picked by architecture, and a --stub for an explicit --arch, must be for that
+  // architecture: a document for the wrong machine would only fail where it is read.
+  const bool check_arch = stub.empty() || !arch.empty();
+  if (arch.empty()) arch = OwnArchitecture();
+  if (stub.empty()) stub = DefaultStub(arch);
 
   o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
@@ -278,6 +296,13 @@ int Build(Arguments& args) {
 
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
+  // (A velumar built on a machine the names do not cover can only take its own viewer.)
+  if (check_arch && !ParseArchitecture(arch).empty()) {
+    const std::string stub_arch = ExecutableArchitecture(stub_bytes);
+    if (stub_arch != arch)
+      throw VelumarError(stub + ": not a viewer for " + std::string(arch) +
+                         (ParseArchitecture(stub_arch).empty() ? " (" + stub_arch + ")" : " but for " + stub_arch));
+  }
   const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
   const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
   if (o.compress && !doc.compressed)

@@ -12,6 +12,7 @@
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
+#include "generator/architecture.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -39,6 +40,15 @@ bool FindFirstOffsetBlock(const std::string& path, uint32_t& data_offset, uint32
   }
   std::fclose(file);
   return found;
+}
+
+// The first bytes of a file (fewer when it is shorter).
+std::string FileHead(const std::string& path, size_t size) {
+  std::string head(size, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  head.resize(file ? std::fread(head.data(), 1, size, file) : 0);
+  if (file) std::fclose(file);
+  return head;
 }
 
 // Header texts for a terminal: every byte as its glyph, so that no control byte of a document
@@ -98,6 +108,7 @@ bool DumpDocument(const std::string& path, std::ostream& out) {
   char hex[64];
   std::snprintf(hex, sizeof hex, "stored %08X, computed %08X", static_cast<uint32_t>(h.HeaderSum), sum);
   out << "file              " << path << " (" << doc.file_size << " bytes)\n"
+      << "architecture      " << ExecutableArchitecture(FileHead(path, 64)) << "\n"
       << "DataOffset        " << doc.data_offset << "\n"
       << "QuietExitWord     " << doc.quiet_exit_word
       << (doc.quiet_exit_word == doc.data_offset ? " (no exit question)" : " (exit question asked)") << "\n"

@@ -7,6 +7,11 @@
 namespace testing_support {
 inline std::string BuildDir() { return VELUMAR_BUILD_DIR; }
 inline std::string SourceDir() { return VELUMAR_SOURCE_DIR; }
+// The viewer cross-built for aarch64; empty when this build has none (no cross tool chain).
+inline std::string Aarch64Viewer() { return VELUMAR_AARCH64_VIEWER; }
+
+// A program by name on PATH; empty when there is none.
+std::string Which(const std::string& name);
 
 struct ProgramResult {
   int exit_code;  // 128 + signal when a signal ended it
@@ -30,6 +35,10 @@ class ScratchDir {
  private:
   std::string path_;
 };
+
+// Whether a document file is that viewer with the document appended: the same bytes but for
+// the two words of the offset block the generator fills in.
+bool CarriesViewer(const std::string& document, const std::string& viewer);
 
 // Writes bytes to a file; reads a file (empty when it cannot).
 void WriteFile(const std::string& path, const std::string& bytes);
