@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
 
