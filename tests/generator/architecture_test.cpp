@@ -46,9 +46,12 @@ TEST(Architecture, ReadFromTheElfHeader) {
   for (const auto& c : cases) EXPECT_EQ(ExecutableArchitecture(c.head), c.architecture) << c.architecture;
 }
 
-TEST(Architecture, OfTheBuiltViewers) {
+TEST(Architecture, OfTheBuiltViewer) {
   EXPECT_EQ(ExecutableArchitecture(testing_support::ReadFile(testing_support::BuildDir() + "/velumar-viewer")),
             OwnArchitecture());
+}
+
+TEST(Architecture, OfTheCrossBuiltViewer) {
   if (testing_support::Aarch64Viewer().empty()) GTEST_SKIP() << "this build has no aarch64 viewer";
   EXPECT_EQ(ExecutableArchitecture(testing_support::ReadFile(testing_support::Aarch64Viewer())), "aarch64");
 }
