@@ -108,13 +108,20 @@ TEST_F(Aarch64Document, ShowsTheSameScreensCellForCell) {
   auto at_line = [&native](int line) {
     return native.Row(25).find("Zeile : " + std::to_string(line) + " ") != std::string::npos;
   };
-  Step(native, emulated, "", [&] { return on_screen("Willkommen zum Handbuch!"); }, "the opening notice");
-  Step(native, emulated, "\r", [&] { return at_line(1); }, "the first page");
-  Step(native, emulated, "\x1b[6~", [&] { return at_line(23); }, "PgDn");
-  Step(native, emulated, "\x1bOR", [&] { return on_screen(search_line); }, "F3: the search line");
-  // The first hit: the search line gone, the text moved on from line 23, the term marked.
-  Step(native, emulated, "Drucker\r", [&] { return !on_screen(search_line) && !at_line(23); }, "F3: the first hit");
-  Step(native, emulated, "\x1b", [&] { return on_screen("Handbuch schließen?"); }, "the exit question");
+  const struct {
+    const char* keys;
+    std::function<bool()> ready;
+    const char* what;
+  } steps[] = {
+      {"", [&] { return on_screen("Willkommen zum Handbuch!"); }, "the opening notice"},
+      {"\r", [&] { return at_line(1); }, "the first page"},
+      {"\x1b[6~", [&] { return at_line(23); }, "PgDn"},
+      {"\x1bOR", [&] { return on_screen(search_line); }, "F3: the search line"},
+      // The first hit: the search line gone, the text moved on from line 23, the term marked.
+      {"Drucker\r", [&] { return !on_screen(search_line) && !at_line(23); }, "F3: the first hit"},
+      {"\x1b", [&] { return on_screen("Handbuch schließen?"); }, "the exit question"},
+  };
+  for (const auto& step : steps) ASSERT_NO_FATAL_FAILURE(Step(native, emulated, step.keys, step.ready, step.what));
 
   native.Send("\r");
   emulated.Send("\r");
