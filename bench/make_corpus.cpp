@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 
