@@ -8,7 +8,7 @@
 #   share/doc/velumar/copyright              the package's licences (docs/copyright)
 #   share/velumar/notices/                   what a document carries: the notices and licences
 #                                            of velumar, the C library, ncurses, the C++ runtime
-#   share/velumar/relink/                    the viewer's object files, to link it anew
+#   share/velumar/relink/<arch>/             each viewer's object files, to link it anew
 # VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
 
 install(TARGETS velumar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -49,28 +49,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/licenses/README ${CMAKE_SOURCE_DIR}/docs/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices RENAME velumar.txt)
 
-# The LGPL asks that a program linked statically with the C library can be linked anew
-# against another one: the viewer's own objects in one archive (without debugging data),
-# with a README that says how.
-set(viewer_objects $<TARGET_OBJECTS:viewer_main>)
-foreach(folder ${VELUMAR_FOLDERS})
-  get_target_property(type ${folder} TYPE)
-  if(NOT folder STREQUAL "generator" AND NOT type STREQUAL "INTERFACE_LIBRARY")
-    list(APPEND viewer_objects $<TARGET_OBJECTS:${folder}>)
-  endif()
+# The relink archive of each viewer (cmake/relink.cmake), in a folder of its architecture.
+install(FILES ${RELINK_ARCHIVE} ${CMAKE_BINARY_DIR}/relink/README
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink/${VELUMAR_ARCH})
+foreach(arch ${VELUMAR_CROSS_VIEWERS})
+  install(FILES ${CMAKE_BINARY_DIR}/${arch}/relink/velumar-viewer.a ${CMAKE_BINARY_DIR}/${arch}/relink/README
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink/${arch})
 endforeach()
-set(RELINK_ARCHIVE ${CMAKE_BINARY_DIR}/relink/velumar-viewer.a)
-add_custom_command(
-  OUTPUT ${RELINK_ARCHIVE}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${RELINK_ARCHIVE}
-  COMMAND ${CMAKE_AR} rcs ${RELINK_ARCHIVE} ${viewer_objects}
-  COMMAND ${CMAKE_OBJCOPY} --strip-debug ${RELINK_ARCHIVE}
-  DEPENDS velumar-viewer
-  COMMENT "Collecting the viewer's object files for relinking"
-  COMMAND_EXPAND_LISTS VERBATIM)
-add_custom_target(relink_archive ALL DEPENDS ${RELINK_ARCHIVE})
-configure_file(${CMAKE_SOURCE_DIR}/docs/relink-README.in ${CMAKE_BINARY_DIR}/relink/README @ONLY)
-install(FILES ${RELINK_ARCHIVE} ${CMAKE_BINARY_DIR}/relink/README DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velumar)

@@ -299,28 +299,54 @@ TEST_F(InstallTree, CopyrightFileDefinesEveryLicenceItsFilesName) {
     EXPECT_NE(std::find(defined.begin(), defined.end(), licence), defined.end()) << licence << " has no License paragraph";
 }
 
-// The LGPL's relinking: the installed archive of the viewer's objects, linked as its README
-// says, makes a viewer whose documents work.
-TEST_F(InstallTree, TheRelinkArchiveLinksIntoAWorkingViewer) {
-  const std::string readme = ReadFile(Installed("share/velumar/relink/README"));
-  const std::string command = "-static -Wl,--gc-sections -o velumar-viewer velumar-viewer.a -lncursesw -ltinfo";
-  ASSERT_NE(readme.find("g++ " + command), std::string::npos) << readme;
-  ASSERT_TRUE(fs::exists(Installed("share/velumar/relink/velumar-viewer.a")));
+// The LGPL's relinking: the installed archive of a viewer's objects, linked as its README says,
+// makes a viewer whose documents work.
+class RelinkArchive : public InstallTree {
+ protected:
+  // Links the archive of arch with compiler (the README names it `named`) and makes a document
+  // with the result, whose text on a pipe (through the emulator `run` when given) must be the
+  // test text.
+  void ExpectRelinked(const std::string& arch, const std::string& named, const std::string& compiler,
+                      const std::string& run = {}) {
+    const std::string folder = Installed("share/velumar/relink/" + arch + "/");
+    const std::string readme = ReadFile(folder + "README");
+    const std::string command = "-static -Wl,--gc-sections -o velumar-viewer velumar-viewer.a -lncursesw -ltinfo";
+    ASSERT_NE(readme.find("\n  " + named + " " + command), std::string::npos) << readme;
+    ASSERT_TRUE(fs::exists(folder + "velumar-viewer.a"));
+    const std::string viewer = Work("velumar-viewer-" + arch);
+    auto link = RunProgram({compiler, "-static", "-Wl,--gc-sections", "-o", viewer, folder + "velumar-viewer.a",
+                            "-lncursesw", "-ltinfo"});
+    ASSERT_EQ(link.exit_code, 0) << link.out << link.err;
+    const ElfNeeds needs = ReadElf(viewer);
+    ASSERT_TRUE(needs.read);
+    EXPECT_FALSE(needs.interpreter);
+    const std::string doc = "doc-" + arch;
+    auto result = Build(Installed("bin/velumar"), doc, {"--arch", arch, "--stub", viewer});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(testing_support::CarriesViewer(ReadFile(Work(doc)), ReadFile(viewer)));
+    if (run.empty()) {
+      EXPECT_EQ(PlainTextOf(doc), kPlain);
+      return;
+    }
+    auto piped = RunProgram({run, Work(doc)});
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(piped.out, kPlain);
+  }
+};
+
+TEST_F(RelinkArchive, OfTheNativeViewerLinksIntoAWorkingViewer) {
 #if !VELUMAR_TEST_STATIC_VIEWER
   GTEST_SKIP() << "the objects of a sanitizer or dynamic build need that build's link options";
 #endif
-  const std::string viewer = Work("velumar-viewer");
-  auto link = RunProgram({VELUMAR_CXX_COMPILER, "-static", "-Wl,--gc-sections", "-o", viewer,
-                          Installed("share/velumar/relink/velumar-viewer.a"), "-lncursesw", "-ltinfo"});
-  ASSERT_EQ(link.exit_code, 0) << link.out << link.err;
-  const ElfNeeds needs = ReadElf(viewer);
-  ASSERT_TRUE(needs.read);
-  EXPECT_FALSE(needs.interpreter);
-  auto result = Build(Installed("bin/velumar"), "doc", {"--stub", viewer});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_GT(fs::file_size(Work("doc")), fs::file_size(viewer));
-  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(viewer).substr(0, 64));
-  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+  ExpectRelinked(std::string(OwnArchitecture()), "g++", VELUMAR_CXX_COMPILER);
+}
+
+// The cross-built viewer's archive, linked with the cross compiler, run under the emulator.
+TEST_F(RelinkArchive, OfTheAarch64ViewerLinksIntoAWorkingViewer) {
+  if (Aarch64Viewer().empty()) GTEST_SKIP() << "this build has no aarch64 viewer (its cross tool chain is missing)";
+  const std::string qemu = Which("qemu-aarch64-static");
+  if (qemu.empty()) GTEST_SKIP() << "no qemu-aarch64-static to run the aarch64 document with";
+  ExpectRelinked("aarch64", "aarch64-linux-gnu-g++", Which("aarch64-linux-gnu-g++"), qemu);
 }
 
 TEST_F(InstallTree, TheViewersNeedNoLibrariesAndCarryNoDebuggingData) {
