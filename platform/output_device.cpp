@@ -110,6 +110,7 @@ int StartSpooler(OutputDevice& out) {
   sigaction(SIGPIPE, &ignore, &g_sigpipe_before);
   out.fd = pipe_fds[1];
   out.spooler_pid = pid;
+  out.utf8 = true;
   return 0;
 }
 
@@ -132,7 +133,10 @@ void ResetPrinterRoutes() { g_routes = PrinterRoutes{}; }
 int OpenOutput(OutputDevice& out, std::string_view name) {
   out = OutputDevice{};
   int port = PrinterPort(name);
-  if (port < 0) return name.empty() ? ENOENT : OpenForWriting(out, cp437::ToUtf8(name), true);
+  if (port < 0) {
+    out.utf8 = true;
+    return name.empty() ? ENOENT : OpenForWriting(out, cp437::ToUtf8(name), true);
+  }
   int error = OpenForWriting(out, g_routes.devices[static_cast<size_t>(port)], false);
   // A missing device file, or a node without its device behind it: the spooler prints.
   if (error == ENOENT || error == ENXIO || error == ENODEV) return StartSpooler(out);
@@ -142,8 +146,13 @@ int OpenOutput(OutputDevice& out, std::string_view name) {
 int WriteOutputLine(OutputDevice& out, std::string_view line) {
   if (out.fd < 0) return EBADF;
   std::string bytes;  // one write per line
-  bytes.reserve(line.size() + 2);
-  bytes.append(line).append("\r\n");
+  if (out.utf8) {
+    bytes = cp437::ToUtf8(line);
+    bytes += '\n';
+  } else {
+    bytes.reserve(line.size() + 2);
+    bytes.append(line).append("\r\n");
+  }
   return WriteAll(out.fd, bytes);
 }
 

@@ -5,6 +5,11 @@
 // system print spooler where that device does not exist. Any other name is a text file
 // relative to the current directory, created or truncated. A name that resolves to the
 // running executable is refused, so a document can never overwrite itself.
+//
+// What each target gets is what its reader expects: a text file and the spooler UTF-8 with
+// LF line ends (what editors, pagers and the spooler's text filters read on this system), a
+// printer device the text's own bytes, code page 437 with CR LF, as a line printer takes
+// them.
 #pragma once
 #include <array>
 #include <string>
@@ -16,6 +21,7 @@ namespace platform {
 struct OutputDevice {
   int fd = -1;           // the file, the device or the spooler's pipe; -1 when closed
   int spooler_pid = -1;  // the spooler reading the pipe, -1 for none
+  bool utf8 = false;     // UTF-8 with LF (file, spooler); else code page 437 with CR LF
 };
 
 // Where the printer ports lead. Tests point them at files and commands of their own.
@@ -31,7 +37,8 @@ void ResetPrinterRoutes();
 // spooler that ended with a failure EIO.
 // name is code page 437 (as typed); the file system sees its UTF-8 form.
 int OpenOutput(OutputDevice& out, std::string_view name);
-// The bytes of line as they are, then CR LF. Nothing is buffered: a failure shows here.
+// One line (code page 437) in the target's form: UTF-8 then LF, or the bytes as they are
+// then CR LF. Nothing is buffered: a failure shows here.
 int WriteOutputLine(OutputDevice& out, std::string_view line);
 // Closes the output; for the spooler also waits for it and answers its result.
 int CloseOutput(OutputDevice& out);

@@ -35,11 +35,11 @@ std::vector<std::string> NumberedLines(int count) {
   return lines;
 }
 
-// What the output of lines from..to of NumberedLines holds.
+// What a text file holds after the output of lines from..to of NumberedLines.
 std::string NumberedOutput(int from, int to) {
   std::string out;
-  for (int i = from; i <= to; ++i) out += "Zeile " + std::to_string(i) + "\r\n";
-  return out + "\f\r\n";
+  for (int i = from; i <= to; ++i) out += "Zeile " + std::to_string(i) + "\n";
+  return out + "\f\n";
 }
 
 class TextOutputTest : public DialogTest {
@@ -186,22 +186,22 @@ TEST_F(TextOutputTest, LineRanges) {
 
 TEST_F(TextOutputTest, PageRangesAndTheExactBytes) {
   // Pages at lines 1, 4, 7 and 9; colour codes are left out, a page-break line becomes a
-  // lone form feed, the other bytes stay code page 437.
+  // lone form feed, the text is UTF-8 with LF line ends.
   Open({"\fTitelseite", "Erste \x8Enderung", "\xF8" "1Efarbig\xF8" "70 normal", "\fKapitel 2", "Zweite Seite",
         "F8 am Ende \xF8" "1", "\fKapitel 3", "Schlu\xE1", "\fAnhang", "Ende"});
-  const std::string pages[] = {"\f\r\nErste \x8Enderung\r\nfarbig normal\r\n", "\f\r\nZweite Seite\r\nF8 am Ende \xF8" "1\r\n",
-                               "\f\r\nSchlu\xE1\r\n", "\f\r\nEnde\r\n"};
-  const std::string all = pages[0] + pages[1] + pages[2] + pages[3] + "\f\r\n";
+  const std::string pages[] = {"\f\nErste Änderung\nfarbig normal\n", "\f\nZweite Seite\nF8 am Ende °1\n",
+                               "\f\nSchluß\n", "\f\nEnde\n"};
+  const std::string all = pages[0] + pages[1] + pages[2] + pages[3] + "\f\n";
   struct Case {
     const char* first;
     const char* second;
     std::string expected;
   } cases[] = {
-      {"2", "3", pages[1] + pages[2] + "\f\r\n"},
-      {"3", "2", pages[1] + pages[2] + "\f\r\n"},
+      {"2", "3", pages[1] + pages[2] + "\f\n"},
+      {"3", "2", pages[1] + pages[2] + "\f\n"},
       {nullptr, nullptr, all},  // 1 and PageCount
       {"0", "99", all},
-      {"4", "4", pages[3] + "\f\r\n"},
+      {"4", "4", pages[3] + "\f\n"},
   };
   for (const Case& c : cases) {
     Range(kPageRange, c.first, c.second);
@@ -220,7 +220,7 @@ TEST_F(TextOutputTest, PageRangesWithoutPages) {
   Range(kPageRange, nullptr, nullptr);
   script::KeyCode(kKeyEnter);
   Run();
-  EXPECT_EQ(Output(), "Eins\r\nZwei\r\n\f\r\n");
+  EXPECT_EQ(Output(), "Eins\nZwei\n\f\n");
 }
 
 TEST_F(TextOutputTest, ThePageOnScreen) {
@@ -247,7 +247,7 @@ TEST_F(TextOutputTest, WordListHoldsTheKeywordTextsAlone) {
   ToFile("OUT.TXT", kWordList);
   script::KeyCode(kKeyEsc);
   Run();
-  EXPECT_EQ(Output(), "Kapitel\r\nSchluss\r\nZweite\r\n\f\r\n");
+  EXPECT_EQ(Output(), "Kapitel\nSchluss\nZweite\n\f\n");
 }
 
 TEST_F(TextOutputTest, ProgressShowsEachLineNumber) {
@@ -270,29 +270,33 @@ TEST_F(TextOutputTest, ProgressShowsEachLineNumber) {
   EXPECT_EQ(Output(), NumberedOutput(100, 120));
 }
 
+// A file and the spooler get UTF-8 with LF, a printer device code page 437 with CR LF.
 TEST_F(TextOutputTest, DestinationsAndThePrinterPorts) {
-  Open({"Eins", "Zwei"});
-  // The file name's default is the program's name with ".TXT".
-  ToFile(nullptr, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output(ProgramName + ".TXT"), "Eins\r\nZwei\r\n\f\r\n");
-
-  // LPT2 with its device present.
-  testing_support::WriteFile(Here("lp1"), "");
-  Pick(kLpt1, kLpt2);
-  Pick(kShownPage, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output("lp1"), "Eins\r\nZwei\r\n\f\r\n");
-
-  // LPT3 without a device: the spooler gets the text.
+  Open({"Er\x94" "ffnung", "\fKapitel"}, 2, {{"Er\x94" "ffnung"}});
+  const std::string utf8 = "Eröffnung\n\f\n\f\n", cp437 = "Er\x94" "ffnung\r\n\f\r\n\f\r\n";
+  const std::string words_utf8 = "Eröffnung\n\f\n", words_cp437 = "Er\x94" "ffnung\r\n\f\r\n";
+  testing_support::WriteFile(Here("lp1"), "");  // LPT2 has its device, LPT3 has none
   Route({"tee", Here("spooled")});
-  Pick(kLpt1, kLpt3);
-  Pick(kShownPage, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output("spooled"), "Eins\r\nZwei\r\n\f\r\n");
+  struct Case {
+    std::function<void()> destination;  // chooses it in the device menu
+    const char* written;
+    const std::string& text;
+    const std::string& words;
+  } cases[] = {
+      {[] { Pick(kLpt1, kFile), Answer(nullptr); }, nullptr, utf8, words_utf8},  // the default name
+      {[] { Pick(kLpt1, kLpt2); }, "lp1", cp437, words_cp437},
+      {[] { Pick(kLpt1, kLpt3); }, "spooled", utf8, words_utf8},
+  };
+  for (const Case& c : cases) {
+    const std::string written = c.written ? c.written : ProgramName + ".TXT";
+    for (int content : {kWholeText, kWordList}) {
+      c.destination();
+      Pick(kShownPage, content);
+      script::KeyCode(kKeyEnter);
+      Run();
+      EXPECT_EQ(Output(written), content == kWholeText ? c.text : c.words) << written;
+    }
+  }
   EXPECT_FALSE(fs::exists(Here("lp2")));
 }
 
@@ -400,7 +404,7 @@ TEST_F(TextOutputTest, WhatWasWrittenBeforeAFailureStays) {
   rlimit old_limit{};
   getrlimit(RLIMIT_FSIZE, &old_limit);
   rlimit limit = old_limit;
-  limit.rlim_cur = 50;  // lines 1..5 and five bytes of line 6
+  limit.rlim_cur = 50;  // lines 1..6 and two bytes of line 7
   setrlimit(RLIMIT_FSIZE, &limit);
   std::string message = WaitingMessage();
   setrlimit(RLIMIT_FSIZE, &old_limit);

@@ -58,16 +58,40 @@ class OutputDeviceTest : public ::testing::Test {
   fs::path dir_, old_cwd_;
 };
 
-TEST_F(OutputDeviceTest, FileIsCreatedOrReplacedWithCrLfLines) {
+TEST_F(OutputDeviceTest, FileIsCreatedOrReplaced) {
   fs::current_path(dir_);
   WriteFile(Path("OUT.TXT"), std::string(5000, 'x'));
-  ASSERT_EQ(WriteLines("OUT.TXT", {"Zeile \x84", "", "\f"}), 0);
-  EXPECT_EQ(ReadFile(Path("OUT.TXT")), "Zeile \x84\r\n\r\n\f\r\n");
+  ASSERT_EQ(WriteLines("OUT.TXT", {"Zeile"}), 0);
+  EXPECT_EQ(ReadFile(Path("OUT.TXT")), "Zeile\n");
   ASSERT_EQ(WriteLines("neu.txt", {"a"}), 0);  // relative to the current directory
-  EXPECT_EQ(ReadFile(Path("neu.txt")), "a\r\n");
+  EXPECT_EQ(ReadFile(Path("neu.txt")), "a\n");
   // A typed name is code page 437; the file system sees UTF-8.
   ASSERT_EQ(WriteLines("B\x81" "cher.txt", {"b"}), 0);
   EXPECT_TRUE(fs::exists(Path("Bücher.txt")));
+}
+
+// Files and the spooler get UTF-8 with LF, a printer device code page 437 with CR LF.
+TEST_F(OutputDeviceTest, EachTargetGetsTheFormItsReaderExpects) {
+  const std::vector<std::string> lines = {"Er\x94" "ffnung \xE1\x10", "", "\f"};
+  const std::string utf8 = "Eröffnung ß\x10\n\n\f\n";  // control bytes stay, as on standard output
+  const std::string cp437 = "Er\x94" "ffnung \xE1\x10\r\n\r\n\f\r\n";
+  struct Case {
+    const char* name;
+    const char* device;  // made as a file before the run; nullptr: the device is missing
+    const char* written;
+    const std::string& expected;
+  } cases[] = {
+      {"text.txt", nullptr, "text.txt", utf8},
+      {"LPT1", "lp0", "lp0", cp437},
+      {"LPT2", nullptr, "spooled", utf8},  // no device: the spooler
+  };
+  fs::current_path(dir_);
+  Route({"tee", Path("spooled")});
+  for (const Case& c : cases) {
+    if (c.device) WriteFile(Path(c.device), "");
+    ASSERT_EQ(WriteLines(c.name, lines), 0) << c.name;
+    EXPECT_EQ(ReadFile(Path(c.written)), c.expected) << c.name;
+  }
 }
 
 TEST_F(OutputDeviceTest, UnwritableTargetsFail) {
@@ -124,14 +148,14 @@ TEST_F(OutputDeviceTest, PrinterNamesInAnyCaseReachTheirDevice) {
   fs::current_path(dir_);
   for (const char* name : {"LPT4", "LPT1.TXT", "PRN1"}) {
     ASSERT_EQ(WriteLines(name, {"f"}), 0);
-    EXPECT_EQ(ReadFile(Path(name)), "f\r\n") << name;
+    EXPECT_EQ(ReadFile(Path(name)), "f\n") << name;
   }
 }
 
 TEST_F(OutputDeviceTest, MissingDeviceGoesToTheSpooler) {
   Route({"tee", Path("spooled")});
   ASSERT_EQ(WriteLines("LPT2", {"eins", "\f"}), 0);
-  EXPECT_EQ(ReadFile(Path("spooled")), "eins\r\n\f\r\n");
+  EXPECT_EQ(ReadFile(Path("spooled")), "eins\n\f\n");
   EXPECT_FALSE(fs::exists(Path("lp1")));  // no device file was made
 }
 
