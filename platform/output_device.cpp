@@ -3,6 +3,7 @@
 #include "platform/output_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,9 +21,25 @@ namespace platform {
 namespace {
 
 PrinterRoutes g_routes;
-// SIGPIPE's disposition while a spooler pipe is open: a spooler that quits early must give
-// a write error, not end the viewer.
+// SIGPIPE's disposition while an output is open: a spooler or the reader of a FIFO that
+// quits early must give a write error, not end the viewer.
 struct sigaction g_sigpipe_before {};
+int g_open_outputs = 0;
+
+void OutputOpened() {
+  if (g_open_outputs++ > 0) return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &g_sigpipe_before);
+}
+
+void OutputClosed() {
+  if (--g_open_outputs == 0) sigaction(SIGPIPE, &g_sigpipe_before, nullptr);
+}
+
+// How long one wait for a stalled target lasts before the hook is asked again.
+constexpr int kStallSliceMs = 10;
 
 // 0..2 for LPT1..LPT3 and PRN, -1 for a file name.
 int PrinterPort(std::string_view name) {
@@ -45,8 +62,8 @@ bool IsOwnExecutable(const struct stat& target) {
 
 // Opens without truncating, checks what was opened, and only then empties a regular file,
 // so a refused target is left as it was. A file is created when missing (a device never
-// is), and opened with O_NONBLOCK so that a FIFO without a reader cannot block the open;
-// writes block again as usual.
+// is), and opened with O_NONBLOCK so that a FIFO without a reader cannot block the open.
+// Writes stay non-blocking: a target that takes nothing is waited for with a way out.
 int OpenForWriting(OutputDevice& out, const std::string& path, bool is_file) {
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (is_file ? O_CREAT | O_NONBLOCK : 0);
   int fd = open(path.c_str(), flags, 0666);
@@ -59,7 +76,7 @@ int OpenForWriting(OutputDevice& out, const std::string& path, bool is_file) {
     error = EACCES;
   else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0)
     error = errno;
-  else if (is_file && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
     error = errno;
   if (error != 0) {
     close(fd);
@@ -76,6 +93,7 @@ int StartSpooler(OutputDevice& out) {
   if (command.empty()) return ENOENT;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return errno;
+  fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);  // the viewer's end only
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -104,25 +122,55 @@ int StartSpooler(OutputDevice& out) {
     close(pipe_fds[1]);
     return error;
   }
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &g_sigpipe_before);
   out.fd = pipe_fds[1];
   out.spooler_pid = pid;
   out.utf8 = true;
   return 0;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+// Writes all bytes; while the target takes nothing, waits in slices and asks the hook.
+int WriteAll(const OutputDevice& out, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
+    ssize_t n = write(out.fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
     if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (errno == EAGAIN) {
+      pollfd ready{out.fd, POLLOUT, 0};
+      int r = poll(&ready, 1, kStallSliceMs);
+      if (r > 0) continue;  // writable, or an error the next write names
+      if (r < 0 && errno != EINTR) return errno;
+    } else if (errno != EINTR) {
+      return errno;
+    }
+    // A slice without progress, or a signal: the caller decides whether to wait on.
+    if (out.keep_waiting && !out.keep_waiting()) return kOutputStopped;
   }
   return 0;
+}
+
+int WritePending(OutputDevice& out) {
+  int error = WriteAll(out, out.pending);
+  out.pending.clear();
+  return error;
+}
+
+// Closes the descriptor and reaps the spooler; the first error counts, else the spooler's.
+int Finish(OutputDevice& out, int error) {
+  if (close(out.fd) != 0 && errno != EINTR && error == 0) error = errno;
+  out.fd = -1;
+  if (out.spooler_pid >= 0) {
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(out.spooler_pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (error == 0 && (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) error = EIO;
+    out.spooler_pid = -1;
+  }
+  OutputClosed();
+  return error;
 }
 
 }  // namespace
@@ -133,43 +181,45 @@ void ResetPrinterRoutes() { g_routes = PrinterRoutes{}; }
 int OpenOutput(OutputDevice& out, std::string_view name) {
   out = OutputDevice{};
   int port = PrinterPort(name);
+  int error = 0;
   if (port < 0) {
     out.utf8 = true;
-    return name.empty() ? ENOENT : OpenForWriting(out, cp437::ToUtf8(name), true);
+    error = name.empty() ? ENOENT : OpenForWriting(out, cp437::ToUtf8(name), true);
+  } else {
+    error = OpenForWriting(out, g_routes.devices[static_cast<size_t>(port)], false);
+    // A missing device file, or a node without its device behind it: the spooler prints.
+    if (error == ENOENT || error == ENXIO || error == ENODEV) error = StartSpooler(out);
   }
-  int error = OpenForWriting(out, g_routes.devices[static_cast<size_t>(port)], false);
-  // A missing device file, or a node without its device behind it: the spooler prints.
-  if (error == ENOENT || error == ENXIO || error == ENODEV) return StartSpooler(out);
+  if (error == 0) OutputOpened();
   return error;
 }
 
 int WriteOutputLine(OutputDevice& out, std::string_view line) {
   if (out.fd < 0) return EBADF;
-  std::string bytes;  // one write per line
   if (out.utf8) {
-    bytes = cp437::ToUtf8(line);
-    bytes += '\n';
+    for (char c : line) cp437::AppendUtf8(out.pending, cp437::ToUnicode(static_cast<uint8_t>(c)));
+    out.pending += '\n';
   } else {
-    bytes.reserve(line.size() + 2);
-    bytes.append(line).append("\r\n");
+    out.pending.append(line).append("\r\n");
   }
-  return WriteAll(out.fd, bytes);
+  return out.pending.size() >= kOutputPieceBytes ? WritePending(out) : 0;
 }
 
 int CloseOutput(OutputDevice& out) {
   if (out.fd < 0) return EBADF;
-  int error = close(out.fd) == 0 || errno == EINTR ? 0 : errno;
-  out.fd = -1;
-  if (out.spooler_pid >= 0) {
-    int status = 0;
-    pid_t done;
-    while ((done = waitpid(out.spooler_pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    if (error == 0 && (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) error = EIO;
-    sigaction(SIGPIPE, &g_sigpipe_before, nullptr);
-    out.spooler_pid = -1;
+  int error = WritePending(out);
+  if (error == kOutputStopped) {
+    AbortOutput(out);
+    return error;
   }
-  return error;
+  return Finish(out, error);
+}
+
+void AbortOutput(OutputDevice& out) {
+  if (out.fd < 0) return;
+  out.pending.clear();
+  if (out.spooler_pid >= 0) kill(out.spooler_pid, SIGTERM);
+  Finish(out, 0);
 }
 
 }  // namespace platform

@@ -12,16 +12,25 @@
 // them.
 #pragma once
 #include <array>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
+// Called while a write waits for a target that takes nothing (a stalled pipe, a printer
+// that is off line), every few milliseconds and after a signal; false gives up the wait, and
+// the write then answers kOutputStopped.
+using OutputWaitHook = bool (*)();
+inline constexpr int kOutputStopped = ECANCELED;
+
 struct OutputDevice {
   int fd = -1;           // the file, the device or the spooler's pipe; -1 when closed
   int spooler_pid = -1;  // the spooler reading the pipe, -1 for none
   bool utf8 = false;     // UTF-8 with LF (file, spooler); else code page 437 with CR LF
+  std::string pending;   // lines not yet written: they go out in large pieces
+  OutputWaitHook keep_waiting = nullptr;  // none: a stalled target is waited for
 };
 
 // Where the printer ports lead. Tests point them at files and commands of their own.
@@ -38,9 +47,15 @@ void ResetPrinterRoutes();
 // name is code page 437 (as typed); the file system sees its UTF-8 form.
 int OpenOutput(OutputDevice& out, std::string_view name);
 // One line (code page 437) in the target's form: UTF-8 then LF, or the bytes as they are
-// then CR LF. Nothing is buffered: a failure shows here.
+// then CR LF. Lines are gathered and written in pieces of kOutputPieceBytes, so a failure
+// shows at the write of the piece that holds the line, or at the close.
+inline constexpr size_t kOutputPieceBytes = 64 * 1024;
 int WriteOutputLine(OutputDevice& out, std::string_view line);
-// Closes the output; for the spooler also waits for it and answers its result.
+// Writes what is gathered, then closes the output; for the spooler also waits for it and
+// answers its result. Given up (kOutputStopped), it ends as AbortOutput.
 int CloseOutput(OutputDevice& out);
+// Drops what is not yet written and closes the output; a spooler is stopped, so that it
+// cannot keep the program waiting.
+void AbortOutput(OutputDevice& out);
 
 }  // namespace platform

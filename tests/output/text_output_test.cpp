@@ -90,6 +90,8 @@ class TextOutputTest : public DialogTest {
     Answer(name);
     Pick(kShownPage, content);
   }
+  // A key pressed once the writing is over (one typed while it runs is taken and dropped).
+  static void KeyAfterOutput(int code = kKeyEnter) { script::KeyCode(code, script::Now() + 1); }
   static void Range(int content, const char* first, const char* second) {
     ToFile("OUT.TXT", content);
     Answer(first);
@@ -178,7 +180,7 @@ TEST_F(TextOutputTest, LineRanges) {
   };
   for (const Case& c : cases) {
     Range(kLineRange, c.first, c.second);
-    script::KeyCode(kKeyEnter);  // closes the finish message
+    KeyAfterOutput();  // closes the finish message
     Run();
     EXPECT_EQ(Output(), NumberedOutput(c.from, c.to)) << c.first;
   }
@@ -205,12 +207,12 @@ TEST_F(TextOutputTest, PageRangesAndTheExactBytes) {
   };
   for (const Case& c : cases) {
     Range(kPageRange, c.first, c.second);
-    script::KeyCode(kKeyEnter);
+    KeyAfterOutput();
     Run();
     EXPECT_EQ(Output(), c.expected) << (c.first ? c.first : "default");
   }
   ToFile("OUT.TXT", kWholeText);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), all);
 }
@@ -218,7 +220,7 @@ TEST_F(TextOutputTest, PageRangesAndTheExactBytes) {
 TEST_F(TextOutputTest, PageRangesWithoutPages) {
   Open({"Eins", "Zwei"});  // PageCount 0: the default is "0" and every page is the text
   Range(kPageRange, nullptr, nullptr);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), "Eins\nZwei\n\f\n");
 }
@@ -227,14 +229,14 @@ TEST_F(TextOutputTest, ThePageOnScreen) {
   Open(NumberedLines(2137));
   view_.TopLine = 2137 - 22;  // the last page
   ToFile("OUT.TXT", kShownPage);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), NumberedOutput(2115, 2137));
 
   Open(NumberedLines(10));
   view_.TopLine = 1;
   ToFile("OUT.TXT", kShownPage);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), NumberedOutput(1, 10));
 }
@@ -245,7 +247,7 @@ TEST_F(TextOutputTest, WordListHoldsTheKeywordTextsAlone) {
   EXPECT_EQ(WaitingMessage(), "*** Fertig ***");
   Fresh();
   ToFile("OUT.TXT", kWordList);
-  script::KeyCode(kKeyEsc);
+  KeyAfterOutput(kKeyEsc);
   Run();
   EXPECT_EQ(Output(), "Kapitel\nSchluss\nZweite\n\f\n");
 }
@@ -292,7 +294,7 @@ TEST_F(TextOutputTest, DestinationsAndThePrinterPorts) {
     for (int content : {kWholeText, kWordList}) {
       c.destination();
       Pick(kShownPage, content);
-      script::KeyCode(kKeyEnter);
+      KeyAfterOutput();
       Run();
       EXPECT_EQ(Output(written), content == kWholeText ? c.text : c.words) << written;
     }
@@ -323,7 +325,7 @@ TEST_F(TextOutputTest, TheMainLoopStartsItByKeyAndByClick) {
     // The menu ignores Home; due later, it lets a click come before the keys that follow.
     script::KeyCode(kKeyHome, 1000);
     ToFile("OUT.TXT", kShownPage);
-    script::KeyCode(kKeyEnter);
+    script::KeyCode(kKeyEnter, 1001);  // after the output, which runs at 1000
     EXPECT_FALSE(Returns(RunViewer));  // back in the main loop, waiting
     EXPECT_EQ(script::Pending(), 0u);
     EXPECT_EQ(WindowCount, 0);

@@ -2,6 +2,7 @@
 // devices or the spooler, write failures seen at once, the executable never written.
 #include "platform/output_device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +95,34 @@ TEST_F(OutputDeviceTest, EachTargetGetsTheFormItsReaderExpects) {
   }
 }
 
+int g_hook_calls = 0;
+
+// Lines are gathered into pieces; a target that takes nothing is waited for in slices, each
+// asking the hook, until it gives up.
+TEST_F(OutputDeviceTest, LinesGoOutInPiecesAndAStalledTargetAsksTheHook) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  const int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  OutputDevice out;
+  ASSERT_EQ(platform::OpenOutput(out, Path("fifo")), 0);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(platform::WriteOutputLine(out, "Zeile"), 0);
+  char buffer[256];
+  EXPECT_EQ(read(reader, buffer, sizeof buffer), -1);  // nothing written yet
+  ASSERT_EQ(platform::CloseOutput(out), 0);
+  EXPECT_EQ(read(reader, buffer, sizeof buffer), 60);
+
+  ASSERT_EQ(platform::OpenOutput(out, Path("fifo")), 0);
+  g_hook_calls = 0;
+  out.keep_waiting = [] { return ++g_hook_calls < 3; };
+  int error = 0;
+  for (int i = 0; error == 0 && i < 100000; ++i) error = platform::WriteOutputLine(out, std::string(99, 'x'));
+  EXPECT_EQ(error, platform::kOutputStopped);
+  EXPECT_EQ(g_hook_calls, 3);
+  platform::AbortOutput(out);
+  EXPECT_EQ(out.fd, -1);
+  close(reader);
+}
+
 TEST_F(OutputDeviceTest, UnwritableTargetsFail) {
   fs::create_directory(Path("sub"));
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -102,11 +131,19 @@ TEST_F(OutputDeviceTest, UnwritableTargetsFail) {
     EXPECT_NE(platform::OpenOutput(out, name), 0) << name;
     EXPECT_EQ(out.fd, -1);
   }
-  // A full disk fails on the first write, not later.
+  // A full disk fails at the write of the first piece, or at the close when the text is
+  // shorter than a piece.
   OutputDevice out;
   ASSERT_EQ(platform::OpenOutput(out, "/dev/full"), 0);
-  EXPECT_EQ(platform::WriteOutputLine(out, "x"), ENOSPC);
-  platform::CloseOutput(out);
+  EXPECT_EQ(platform::WriteOutputLine(out, "x"), 0);
+  EXPECT_EQ(platform::CloseOutput(out), ENOSPC);
+  ASSERT_EQ(platform::OpenOutput(out, "/dev/full"), 0);
+  int error = 0;
+  for (size_t written = 0; error == 0 && written <= platform::kOutputPieceBytes; written += 201)
+    error = platform::WriteOutputLine(out, std::string(200, 'x'));
+  EXPECT_EQ(error, ENOSPC);
+  platform::AbortOutput(out);
+  EXPECT_EQ(out.fd, -1);
 }
 
 TEST_F(OutputDeviceTest, ReadOnlyDirectoryFails) {
