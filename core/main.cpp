@@ -21,7 +21,12 @@ int main() {
   DetectNetWare();
   CheckVideoMode();
   OpenDocument();
-  if (!platform::IsInteractive()) return WritePlainText(stdout);
+  if (!platform::IsInteractive()) {
+    if (WritePlainText(stdout) == 0) return 0;
+    // A full disk or a closed pipe: the text did not arrive, which the user must hear of.
+    std::fprintf(stderr, "%s: Fehler beim Schreiben der Standardausgabe\n", ProgramName.c_str());
+    return 1;
+  }
   RunViewer();
   ShowExitBanner();
   platform::Terminate(0);

@@ -70,19 +70,32 @@ constexpr const char* kHelp =
 char g_temp_path[4096];
 
 // An interrupted build is a failed build: its temporary output goes, the user hears why,
-// and the exit code is that of any other failure.
-void RemoveTempAndExit(int) {
+// and the exit code is that of any other failure. So is one that reaches the file size limit
+// (SIGXFSZ), which would otherwise end velumar with the temporary file left behind.
+void RemoveTempAndExit(int sig) {
   if (g_temp_path[0] != '\0') unlink(g_temp_path);
-  static const char kMessage[] = "velumar: interrupted, no output written\n";
-  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  static const char kInterrupted[] = "velumar: interrupted, no output written\n";
+  static const char kTooLarge[] = "velumar: the output reached the file size limit, no output written\n";
+  ssize_t ignored = sig == SIGXFSZ ? write(STDERR_FILENO, kTooLarge, sizeof kTooLarge - 1)
+                                   : write(STDERR_FILENO, kInterrupted, sizeof kInterrupted - 1);
   (void)ignored;
   _exit(1);
 }
 
 void CatchInterrupts() {
-  std::signal(SIGINT, RemoveTempAndExit);
-  std::signal(SIGTERM, RemoveTempAndExit);
-  std::signal(SIGHUP, RemoveTempAndExit);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, RemoveTempAndExit);
+}
+
+// What went to standard output must have arrived: a full disk or a closed pipe is a failure
+// that the user hears of, not a silent success.
+int CheckStdout(int code) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return code;
+  const int error = errno;
+  std::cerr << "velumar: standard output: cannot write" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+            << "\n";
+  return kExitBadInput;
 }
 
 bool SameFile(const struct stat& a, const std::string& path) {
@@ -295,7 +308,7 @@ int Dump(Arguments& args) {
     file = a;
   }
   if (file.empty()) throw UsageError{"dump needs a FILE"};
-  return DumpDocument(file, std::cout) ? 0 : kExitBadInput;
+  return CheckStdout(DumpDocument(file, std::cout) ? 0 : kExitBadInput);
 }
 
 int Extract(Arguments& args) {
@@ -312,8 +325,7 @@ int Extract(Arguments& args) {
   if (file.empty()) throw UsageError{"extract needs a FILE"};
   if (output.empty()) {
     ExtractDocument(file, std::cout, encoding);
-    std::cout.flush();
-    return std::cout ? 0 : kExitBadInput;
+    return CheckStdout(0);
   }
   std::ostringstream text;
   ExtractDocument(file, text, encoding);

@@ -201,6 +201,12 @@ TEST(SampleDocumentPiped, WritesItsPlainTextAndEnds) {
   EXPECT_EQ(out, PlainText());
 }
 
+TEST(SampleDocumentPiped, AnOutputThatCannotBeWrittenEndsWithAMessage) {
+  const auto result = testing_support::RunProgram({Handbuch()}, testing_support::RunOptions{{}, "/dev/full", -1});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "handbuch: Fehler beim Schreiben der Standardausgabe\n");
+}
+
 TEST(SampleDocumentPiped, ABadHeaderStillEndsWithCrcFehler) {
   std::string bytes = ReadFile(Handbuch());
   const std::string signature("VELUMAR-DATAOFS", 16);
