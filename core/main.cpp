@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "core/plain_text.h"
 #include "core/startup.h"
@@ -13,6 +14,9 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 int main() {
   platform::InstallTerminalBackend();
@@ -24,7 +28,8 @@ int main() {
   if (!platform::IsInteractive()) {
     if (WritePlainText(stdout) == 0) return 0;
     // A full disk or a closed pipe: the text did not arrive, which the user must hear of.
-    std::fprintf(stderr, "%s: Fehler beim Schreiben der Standardausgabe\n", ProgramName.c_str());
+    const std::string message = ProgramName + ": " + cp437::ToUtf8(Ui().PlainTextWriteError) + "\n";
+    std::fputs(message.c_str(), stderr);
     return 1;
   }
   RunViewer();

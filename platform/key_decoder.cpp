@@ -1,7 +1,7 @@
 // Terminal input decoding: tables of sequences and one pass over the bytes per item.
 #include "platform/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace platform::input {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/cp437.h"
 #include "tests/core/viewer_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 

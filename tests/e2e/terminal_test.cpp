@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
 #include "tests/support/pty_harness.h"
+#include "text/cp437.h"
 
 namespace {
 
