@@ -150,15 +150,7 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
 std::string DefaultTitle(const std::string& input) {
   std::string_view name = input;
   if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
-  std::string title;
-  for (size_t i = 0; i < name.size() && title.size() < 70;) {
-    char32_t u = 0;
-    size_t n = cp437::DecodeUtf8(name, i, u);
-    int b = n == 0 ? -1 : cp437::FromUnicode(u);
-    title += b > 0 ? static_cast<char>(b) : '?';
-    i += n == 0 ? 1 : n;
-  }
-  return title;
+  return cp437::FromUtf8Lossy(name).substr(0, 70);
 }
 
 std::string DirectoryOf(const std::string& path) {

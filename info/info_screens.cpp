@@ -25,7 +25,7 @@ constexpr int kBannerRows = 5;
 }  // namespace
 
 ShortString DisplayedProgramName(size_t room) {
-  return ShortString(std::string_view(ProgramName).substr(0, room));
+  return ShortString(std::string_view(cp437::FromUtf8Lossy(ProgramName)).substr(0, room));
 }
 
 void ShowOpeningNotice() {
@@ -75,7 +75,8 @@ void ShowExitBanner() {
   ShortString line1 = UnscrambleText(HeaderImage.MakerLine1.Stored());
   if (!line1.empty()) {
     DrawBox(1, 1, kScreenCols, kBannerRows, WhiteOnBlack, 1);
-    WriteAt(3, 2, WhiteOnBlack, UnscrambleText(HeaderImage.Title.Stored()));
+    // The name the executable has now: a copy under another name shows that name.
+    WriteAt(3, 2, WhiteOnBlack, DisplayedProgramName(kScreenCols - 3));
     WriteAt(3, 3, WhiteOnBlack, line1);
     WriteAt(3, 4, WhiteOnBlack, UnscrambleText(HeaderImage.MakerLine2.Stored()));
     GotoXY(1, kBannerRows);

@@ -183,7 +183,8 @@ ShortString AskDevice() {
     case kLpt3:
       return ShortString(std::string("LPT") + static_cast<char>('1' + choice - kLpt1));
     case kFile:
-      return InputLine(10, 12, 76, 14, 60, ui.OutputFileNamePrompt, ProgramName + ".TXT", "");
+      // Typed names are code page 437 (the file system gets them back as UTF-8).
+      return InputLine(10, 12, 76, 14, 60, ui.OutputFileNamePrompt, cp437::FromUtf8Lossy(ProgramName) + ".TXT", "");
     default:
       return ShortString();
   }

@@ -93,7 +93,7 @@ TEST(InfoScreens, EscThenJaLeavesTheBannerOnTheNormalScreen) {
   EXPECT_FALSE(pty.AltScreen());
   const int top = RowStartingWith(pty, "┌──");
   ASSERT_GT(top, 0) << pty.Screen();
-  EXPECT_EQ(pty.Row(top + 1).rfind("│ Handbuch der Technik ", 0), 0u) << pty.Screen();
+  EXPECT_EQ(pty.Row(top + 1).rfind("│ handbuch ", 0), 0u) << pty.Screen();  // the executable's name
   EXPECT_EQ(pty.Row(top + 2).rfind("│ Redaktion Technik ", 0), 0u);
   EXPECT_EQ(pty.Row(top + 3).rfind("│ Ausgabe 2 ", 0), 0u);
   EXPECT_EQ(pty.Row(top + 4).rfind("└──", 0), 0u);

@@ -330,6 +330,14 @@ TEST_F(HelpScreen, ALongProgramNameIsCutToStayInsideTheMakerBlock) {
   EXPECT_EQ(script::Text(21, 5, 75), " " + std::string(48, 'n') + " wurde erstellt von : ") << Dumps();
 }
 
+TEST_F(HelpScreen, AUtf8ProgramNameShowsInCodePage437) {
+  DocRecipe recipe = Recipe();
+  recipe.file_name = "Grüße";
+  Fresh(recipe);
+  EXPECT_FALSE(Returns(ShowBuiltinHelp));
+  EXPECT_EQ(Centred(21, 26), "Gr\x81\xE1" "e wurde erstellt von :") << Dumps();
+}
+
 TEST_F(HelpScreen, AltClickOnTheNotesBlockOpensTheAboutBoxEvenWhenItIsNotPainted) {
   // No help notes: the block stays grey.
   EXPECT_FALSE(Returns(ShowBuiltinHelp));

@@ -201,7 +201,7 @@ TEST_F(InfoScreens, ExitBannerWithBothMakerLines) {
   FillPattern();
   ShowExitBanner();
   EXPECT_EQ(script::Text(1, 1, 80), std::string("┌"_cp) + std::string(78, '\xC4') + std::string("┐"_cp)) << Dumps();
-  EXPECT_EQ(script::Text(2, 1, 22), "│ Handbuch der Geräte "_cp);
+  EXPECT_EQ(script::Text(2, 1, 10), "│ testdoc "_cp);  // the program's name, not the title
   EXPECT_EQ(script::Text(3, 1, 20), "│ Redaktion Technik "_cp);
   EXPECT_EQ(script::Text(4, 1, 12), "│ Ausgabe 2 "_cp);
   EXPECT_EQ(script::CharAt(80, 4), 0xB3);
@@ -217,6 +217,28 @@ TEST_F(InfoScreens, ExitBannerWithBothMakerLines) {
   EXPECT_EQ(platform::RowsKeptAfterExit(), 5);
   EXPECT_FALSE(MouseEnabled);
   EXPECT_FALSE(script::MouseInstalled());
+}
+
+// Row 2 names the executable as it is called now, its UTF-8 name in code page 437, cut to
+// stay inside the frame.
+TEST_F(InfoScreens, ExitBannerNamesTheExecutable) {
+  struct Case {
+    std::string file_name;
+    std::string shown;  // columns 3..79 of row 2, code page 437
+  } cases[] = {
+      {"kopie.bin", "kopie"},
+      {"Grüße-Handbuch", "Gr\x81\xE1" "e-Handbuch"},
+      {"Preis-€.exe", "Preis-?"},  // no code page 437 form
+      {std::string(90, 'n'), std::string(77, 'n')},
+  };
+  for (const Case& c : cases) {
+    DocRecipe recipe = BannerSpec({"Redaktion"});
+    recipe.file_name = c.file_name;
+    Fresh(recipe);
+    ShowExitBanner();
+    EXPECT_EQ(script::Text(2, 3, 79), c.shown + std::string(77 - c.shown.size(), ' ')) << c.file_name;
+    EXPECT_EQ(script::CharAt(80, 2), 0xB3) << c.file_name;
+  }
 }
 
 TEST_F(InfoScreens, ExitBannerWithAnEmptySecondMakerLineLeavesRow4Empty) {

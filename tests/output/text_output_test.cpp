@@ -52,8 +52,10 @@ class TextOutputTest : public DialogTest {
 
   // Opens the document and works in its directory. The printer ports lead to files there
   // that do not exist yet, and to no spooler, so that no test can reach a real printer.
-  void Open(std::vector<std::string> lines, int output_mode = 2, std::vector<KeywordEntry> keywords = {}) {
+  void Open(std::vector<std::string> lines, int output_mode = 2, std::vector<KeywordEntry> keywords = {},
+            const std::string& file_name = "testdoc") {
     testing_support::DocRecipe recipe;
+    recipe.file_name = file_name;
     recipe.lines = std::move(lines);
     recipe.options.output_mode = output_mode;
     recipe.options.keywords = std::move(keywords);
@@ -300,6 +302,20 @@ TEST_F(TextOutputTest, DestinationsAndThePrinterPorts) {
     }
   }
   EXPECT_FALSE(fs::exists(Here("lp2")));
+}
+
+// The default file name is the program's name in code page 437, as typed names are; the
+// file system gets it back in UTF-8.
+TEST_F(TextOutputTest, TheDefaultFileNameOfAUtf8ProgramName) {
+  Open({"Eins"}, 2, {}, "Grüße");
+  Pick(kLpt1, kFile);
+  EXPECT_FALSE(Finishes());  // waits in the file name's input line
+  EXPECT_EQ(script::Text(13, 12, 21), "Gr\x81\xE1" "e.TXT ") << Dumps();
+  Fresh();
+  ToFile(nullptr, kWholeText);
+  KeyAfterOutput();
+  Run();
+  EXPECT_EQ(Output("Grüße.TXT"), "Eins\n\f\n");
 }
 
 // F6 and its label on row 25 start the dialog from the main loop, on the page shown there,
