@@ -127,7 +127,7 @@ void ShowHelp() {
   for (int i = 1; i <= kHelpFileRows; ++i) WriteAt(3, i + 2, BlackOnGray, HelpFileLines[i - 1]);
   WriteCentered(25, BlackOnGray,
                 HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine1.Stored()) : ShortString(Ui().CreditLines[0]));
-  if (ReadEvent() == kKeyF1) ShowBuiltinHelp();
+  if (ReadClosingEvent() == kKeyF1) ShowBuiltinHelp();
   CloseWindow();
 }
 

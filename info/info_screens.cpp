@@ -32,7 +32,7 @@ void ShowOpeningNotice() {
   OpenWindow(18, 8, 62, 16, AccentAttr, 2);
   for (int k = 1; k <= kNoticeLineCount; ++k)
     WriteAt(20, 9 + k, AccentAttr, UnscrambleText(HeaderImage.NoticeLines[k - 1].Stored()));
-  ReadEvent();
+  ReadClosingEvent();
   CloseWindow();
 }
 
@@ -51,7 +51,7 @@ void ShowAbout() {
   int y = kAboutTop + 2;
   for (std::string_view text : rows) WriteCenteredIn(kAboutLeft, kAboutRight, y++, WhiteOnMagenta, text);
 
-  ReadEvent();
+  ReadClosingEvent();
   CloseWindow();
 }
 

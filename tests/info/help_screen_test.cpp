@@ -182,7 +182,8 @@ TEST_F(HelpScreen, F1InTheExternalHelpLeadsOnAndEscClosesBoth) {
 TEST_F(HelpScreen, AnyOtherEventClosesTheExternalHelp) {
   const std::function<void()> events[] = {
       [] { script::KeyCode(kKeyEsc); }, [] { script::Type("x"); }, [] { script::KeyCode(kKeyF2); },
-      [] { script::Press(40, 12); },    [] { script::Release(5, 3); },
+      [] { script::Press(40, 12), script::Release(40, 12, false, script::Now() + 3); },
+      [] { script::Release(5, 3); },
   };
   for (const auto& queue : events) {
     Fresh();

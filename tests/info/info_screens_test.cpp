@@ -61,7 +61,8 @@ TEST_F(InfoScreens, AboutBoxClosesOnAnyEvent) {
   const auto before = Snapshot();
   const std::function<void()> events[] = {
       [] { script::KeyCode(kKeyEsc); }, [] { script::KeyCode(kKeyF1); }, [] { script::Type("q"); },
-      [] { script::Press(40, 8); },     [] { script::Release(1, 25); },
+      [] { script::Press(40, 8), script::Release(40, 8, false, script::Now() + 3); },
+      [] { script::Release(1, 25); },
   };
   for (const auto& queue : events) {
     ResetInputEvents();
@@ -102,6 +103,28 @@ TEST_F(InfoScreens, OpeningNoticeShowsTheFiveLinesAndSwallowsOneEvent) {
     EXPECT_TRUE(Returns(ShowOpeningNotice));
     EXPECT_TRUE(ChangedCells(before).empty()) << Dumps();
     EXPECT_EQ(ReadEvent(), kKeyDown);  // the closing event was not passed on
+  }
+}
+
+// A press closes a screen that any event closes; its release goes with it and never reaches
+// the screen beneath as a click (the hint line's labels act on a click).
+TEST_F(InfoScreens, APressThatClosesAScreenTakesItsReleaseWithIt) {
+  DocRecipe recipe = Recipe();
+  recipe.options.notice_lines = {"Willkommen"};
+  struct Case {
+    const char* name;
+    void (*screen)();
+  } cases[] = {{"opening notice", ShowOpeningNotice}, {"about box", ShowAbout}, {"help file", ShowHelp}};
+  for (const Case& c : cases) {
+    Fresh(recipe);
+    PutBeside("testdoc.HLP", "Hilfe\n");
+    script::Press(40, 12);
+    script::Release(40, 12, false, script::Now() + 5);
+    script::KeyCode(kKeyDown, script::Now() + 10);
+    EXPECT_TRUE(Returns(c.screen)) << c.name;
+    EXPECT_EQ(WindowCount, 0) << c.name;
+    EXPECT_FALSE(MouseReleased) << c.name;
+    EXPECT_EQ(ReadEvent(), kKeyDown) << c.name << ": the release came as a click";
   }
 }
 
