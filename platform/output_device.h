@@ -2,7 +2,8 @@
 // open a name for writing, write a line, close, each answering 0 or an error code.
 //
 // LPT1-LPT3 and PRN (any case; PRN is LPT1) are the printer: the port's device file, or the
-// system print spooler where that device does not exist. Any other name is a text file
+// system print spooler where that device does not exist or may not be written; LPT1 is the
+// spooler's default printer, LPT2 and LPT3 its second and third where it has them. Any other name is a text file
 // relative to the current directory, created or truncated. A name that resolves to the
 // running executable is refused, so a document can never overwrite itself.
 //
@@ -36,13 +37,16 @@ struct OutputDevice {
 // Where the printer ports lead. Tests point them at files and commands of their own.
 struct PrinterRoutes {
   std::array<std::string, 3> devices{"/dev/lp0", "/dev/lp1", "/dev/lp2"};  // LPT1..LPT3
-  // The spooler's program and fixed arguments; the text arrives on its standard input.
+  // The spooler's program and fixed arguments; the text arrives on its standard input, and
+  // "-d" with a printer's name follows for LPT2 and LPT3.
   std::vector<std::string> spooler{"lp", "-s"};
+  // Lists the spooler's printers, a name at the start of each line of its output.
+  std::vector<std::string> printers{"lpstat", "-e"};
 };
 void SetPrinterRoutesForTest(PrinterRoutes routes);
 void ResetPrinterRoutes();
 
-// Error codes are errno values; a refused name (the executable itself) gives EACCES, a
+// Error codes are errno values; a refused name (the executable itself) gives EPERM, a
 // spooler that ended with a failure EIO.
 // name is code page 437 (as typed); the file system sees its UTF-8 form.
 int OpenOutput(OutputDevice& out, std::string_view name);

@@ -152,6 +152,7 @@ platform::PrinterRoutes RoutesTo(const std::string& device, std::vector<std::str
   platform::PrinterRoutes routes;
   routes.devices = {device, device, device};
   routes.spooler = std::move(spooler);
+  routes.printers = {};
   return routes;
 }
 

@@ -72,6 +72,7 @@ class TextOutputTest : public DialogTest {
     platform::PrinterRoutes routes;
     routes.devices = {Here("lp0"), Here("lp1"), Here("lp2")};
     routes.spooler = std::move(spooler);
+    routes.printers = {};  // the spooler's default printer for every port
     platform::SetPrinterRoutesForTest(routes);
   }
 

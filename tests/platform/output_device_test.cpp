@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,11 +49,13 @@ class OutputDeviceTest : public ::testing::Test {
     return error != 0 ? error : closed;
   }
 
-  // LPT1..LPT3 lead to these paths; the spooler is the given command.
-  void Route(std::vector<std::string> spooler) {
+  // LPT1..LPT3 lead to these paths; the spooler is the given command, its printers those
+  // the printer command lists (none: the default printer for every port).
+  void Route(std::vector<std::string> spooler, std::vector<std::string> printers = {}) {
     platform::PrinterRoutes routes;
     routes.devices = {Path("lp0"), Path("lp1"), Path("lp2")};
     routes.spooler = std::move(spooler);
+    routes.printers = std::move(printers);
     platform::SetPrinterRoutesForTest(routes);
   }
 
@@ -160,13 +163,14 @@ TEST_F(OutputDeviceTest, TheExecutableIsNeverWritten) {
   fs::create_hard_link(Path("doc"), Path("hard"));
   fs::current_path(dir_);
   for (const std::string& name : {Path("doc"), std::string("doc"), std::string("./link"), Path("hard")})
-    EXPECT_EQ(WriteLines(name, {"x"}), EACCES) << name;
+    EXPECT_EQ(WriteLines(name, {"x"}), EPERM) << name;
   EXPECT_EQ(ReadFile(Path("doc")), "PROGRAM");
   // Through the printer route as well.
   platform::PrinterRoutes routes;
   routes.devices = {Path("doc"), Path("doc"), Path("doc")};
+  routes.spooler = {"false"};
   platform::SetPrinterRoutesForTest(routes);
-  EXPECT_EQ(WriteLines("LPT1", {"x"}), EACCES);
+  EXPECT_EQ(WriteLines("LPT1", {"x"}), EPERM);  // refused, not handed to the spooler
   EXPECT_EQ(ReadFile(Path("doc")), "PROGRAM");
 }
 
@@ -194,6 +198,53 @@ TEST_F(OutputDeviceTest, MissingDeviceGoesToTheSpooler) {
   ASSERT_EQ(WriteLines("LPT2", {"eins", "\f"}), 0);
   EXPECT_EQ(ReadFile(Path("spooled")), "eins\n\f\n");
   EXPECT_FALSE(fs::exists(Path("lp1")));  // no device file was made
+}
+
+// LPT1 is the spooler's default printer, LPT2 and LPT3 its second and third where it lists
+// them; a port beyond its list prints on the default one.
+TEST_F(OutputDeviceTest, EachPortReachesItsOwnSpoolerPrinter) {
+  const std::vector<std::string> spooler = {"sh", "-c", "echo \"$*\" > " + Path("args") + "; cat > /dev/null", "lp"};
+  struct Case {
+    std::vector<std::string> printers;  // what the printer command writes, a line each
+    const char* port;
+    const char* args;  // the spooler's arguments
+  } cases[] = {
+      {{"eins", "zwei ist bereit", "drei"}, "LPT1", ""},
+      {{"eins", "zwei ist bereit", "drei"}, "LPT2", "-d zwei"},
+      {{"eins", "zwei ist bereit", "drei"}, "LPT3", "-d drei"},
+      {{"eins", "zwei"}, "LPT3", ""},
+      {{}, "LPT2", ""},
+  };
+  for (const Case& c : cases) {
+    std::string list;
+    for (const std::string& p : c.printers) list += p + "\n";
+    Route(spooler, {"printf", "%s", list});
+    ASSERT_EQ(WriteLines(c.port, {"x"}), 0) << c.port;
+    EXPECT_EQ(ReadFile(Path("args")), std::string(c.args) + "\n") << c.port << " of " << c.printers.size();
+  }
+  // A printer command that does not answer costs a bounded wait and leaves the default.
+  Route(spooler, {"sleep", "30"});
+  ASSERT_EQ(WriteLines("LPT2", {"x"}), 0);
+  EXPECT_EQ(ReadFile(Path("args")), "\n");
+}
+
+// A device this user may not write prints through the spooler, as a missing one does.
+TEST_F(OutputDeviceTest, ADeviceWithoutPermissionGoesToTheSpooler) {
+  WriteFile(Path("lp0"), "");
+  ASSERT_EQ(chmod(Path("lp0").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  Route({"tee", Path("spooled")});
+  const pid_t child = fork();
+  if (child == 0) {  // as an ordinary user (the tests may run as root, who writes anywhere)
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+    _exit(WriteLines("LPT1", {"gedruckt"}) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(Path("spooled")), "gedruckt\n");
+  EXPECT_EQ(ReadFile(Path("lp0")), "");
 }
 
 TEST_F(OutputDeviceTest, NoDeviceAndNoSpoolerFails) {
