@@ -18,10 +18,10 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "text/ui_text.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 namespace {
 
