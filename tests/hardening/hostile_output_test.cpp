@@ -93,6 +93,20 @@ const Case kCases[] = {
      false},
 };
 
+// The keys of F6's dialog that write the whole text to device: LPT1, or a file of that name.
+void QueueWholeTextTo(const std::string& device) {
+  const bool printer = device == "LPT1";
+  for (int k = 0; k < (printer ? 0 : 3); ++k) script::KeyCode(kKeyDown);  // LPT1 or "Datei..."
+  script::KeyCode(kKeyEnter);
+  if (!printer) {
+    script::KeyCode(kKeyCtrlY);
+    script::Type(device);
+    script::KeyCode(kKeyEnter);
+  }
+  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
+  script::KeyCode(kKeyEnter);
+}
+
 std::string RunCase(const Case& c) {
   testing_support::FreshViewer();
   testing_support::DocRecipe recipe;
@@ -111,13 +125,7 @@ std::string RunCase(const Case& c) {
   if (c.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
     return "cannot become an ordinary user";
 
-  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // LPT1 -> "Datei..."
-  script::KeyCode(kKeyEnter);
-  script::KeyCode(kKeyCtrlY);
-  script::Type(target);
-  script::KeyCode(kKeyEnter);
-  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
-  script::KeyCode(kKeyEnter);
+  QueueWholeTextTo(target);
   // It waits under its message.
   if (testing_support::Returns([] { TextOutput(ViewPosition{}); })) return "the dialog ended without waiting for a key";
   if (script::Text(13, 31, 49) != "Fehler beim Drucken") return "row 13 shows \"" + script::RowText(13) + "\"";
@@ -190,16 +198,7 @@ std::string RunStallCase(const StallCase& c) {
   const int reader = c.target(dir);
   const std::string device = c.device[0] == 'L' ? std::string(c.device) : dir + "/" + c.device;
 
-  const bool printer = device == "LPT1";
-  for (int k = 0; k < (printer ? 0 : 3); ++k) script::KeyCode(kKeyDown);  // LPT1 or "Datei..."
-  script::KeyCode(kKeyEnter);
-  if (!printer) {
-    script::KeyCode(kKeyCtrlY);
-    script::Type(device);
-    script::KeyCode(kKeyEnter);
-  }
-  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
-  script::KeyCode(kKeyEnter);
+  QueueWholeTextTo(device);
   int last_line = 0;
   OutputProgressHook = [&](int32_t line) {
     last_line = line;
