@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   const double ours = figures.Get("seconds", "F6").Median(), peer = figures.Get("seconds", "plain").Median();
   std::printf("text output of %d lines (%.1f MB of UTF-8), %d runs\n", lines, static_cast<double>(written) / 1e6, runs);
-  std::printf("  F6, the whole text to a file, s        %s\n", figures.Spread("seconds", "F6", "%.3f").c_str());
-  std::printf("  plain text to a file (not a terminal), s %s\n", figures.Spread("seconds", "plain", "%.3f").c_str());
-  std::printf("  F6 / plain text                          %.2f\n", peer > 0 ? ours / peer : 0);
+  std::printf("  %-42s %s\n", "F6, the whole text to a file, s", figures.Spread("seconds", "F6", "%.3f").c_str());
+  std::printf("  %-42s %s\n", "plain text to a file (not a terminal), s", figures.Spread("seconds", "plain", "%.3f").c_str());
+  std::printf("  %-42s %.2f\n", "F6 / plain text", peer > 0 ? ours / peer : 0);
   return 0;
 }

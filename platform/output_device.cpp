@@ -191,7 +191,7 @@ int StartSpooler(OutputDevice& out, int port) {
   return 0;
 }
 
-// Writes all bytes; while the target takes nothing, waits in slices and asks the hook.
+// Writes all bytes; while the target is full, waits in slices and asks the hook after each.
 int WriteAll(const OutputDevice& out, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(out.fd, bytes.data(), bytes.size());
@@ -200,15 +200,14 @@ int WriteAll(const OutputDevice& out, std::string_view bytes) {
       continue;
     }
     if (n == 0) return EIO;
-    if (errno == EAGAIN) {
+    if (errno == EAGAIN) {  // full: wait until it takes more (an error the next write names)
       pollfd ready{out.fd, POLLOUT, 0};
-      int r = poll(&ready, 1, kStallSliceMs);
-      if (r > 0) continue;  // writable, or an error the next write names
-      if (r < 0 && errno != EINTR) return errno;
+      if (poll(&ready, 1, kStallSliceMs) < 0 && errno != EINTR) return errno;
     } else if (errno != EINTR) {
       return errno;
     }
-    // A slice without progress, or a signal: the caller decides whether to wait on.
+    // After each wait for a full target, or a signal: the caller decides whether to wait on,
+    // so a target that takes a little at a time cannot hold off Esc either.
     if (out.keep_waiting && !out.keep_waiting()) return kOutputStopped;
   }
   return 0;

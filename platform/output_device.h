@@ -20,9 +20,9 @@
 
 namespace platform {
 
-// Called while a write waits for a target that takes nothing (a stalled pipe, a printer
-// that is off line), every few milliseconds and after a signal; false gives up the wait, and
-// the write then answers kOutputStopped.
+// Called while a write waits for a target that is full (a stalled pipe, a printer that is
+// off line), every few milliseconds and after a signal; false gives up the wait, and the
+// write then answers kOutputStopped.
 using OutputWaitHook = bool (*)();
 inline constexpr int kOutputStopped = ECANCELED;
 
