@@ -79,11 +79,13 @@ char g_temp_path[4096];
 // and the exit code is that of any other failure. So is one that reaches the file size limit
 // (SIGXFSZ), which would otherwise end velumar with the temporary file left behind.
 void RemoveTempAndExit(int sig) {
-  if (g_temp_path[0] != '\0') unlink(g_temp_path);
+  const bool temporary = g_temp_path[0] != '\0';
+  if (temporary) unlink(g_temp_path);
   static const char kInterrupted[] = "velumar: interrupted, no output written\n";
   static const char kTooLarge[] = "velumar: the output reached the file size limit, no output written\n";
-  ssize_t ignored = sig == SIGXFSZ ? write(STDERR_FILENO, kTooLarge, sizeof kTooLarge - 1)
-                                   : write(STDERR_FILENO, kInterrupted, sizeof kInterrupted - 1);
+  static const char kStdoutTooLarge[] = "velumar: standard output reached the file size limit\n";
+  const std::string_view message = sig != SIGXFSZ ? kInterrupted : temporary ? kTooLarge : kStdoutTooLarge;
+  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
   (void)ignored;
   _exit(1);
 }

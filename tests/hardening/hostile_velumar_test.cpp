@@ -93,8 +93,11 @@ TEST_F(HostileVelumar, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
       {"build at the file size limit", {"build", Path("in.txt"), "-o", Path("out")}, {{}, "", 100 << 10},
        "file size limit"},
       {"extract -o at the file size limit", {"extract", Path("doc"), "-o", Path("out")}, {{}, "", 100 << 10},
-       "file size limit"},
+       "file size limit, no output written"},
+      {"extract to standard output at the file size limit", {"extract", Path("doc")},
+       {{}, Path("stdout.txt"), 100 << 10}, "standard output reached the file size limit"},
   };
+  WriteFile(Path("stdout.txt"), "");
   const std::vector<std::string> before = Entries();
   for (const Case& c : cases) {
     std::vector<std::string> argv = c.args;
