@@ -86,8 +86,8 @@ bool EscPressed() {
   return false;
 }
 
-// While a write waits for a target that takes nothing: the screen is shown, input and
-// signals are looked at, and Esc gives up.
+// While a write waits for a full target: the screen is shown, input and signals are looked
+// at, and Esc gives up.
 bool KeepWaiting() {
   platform::Idle();
   return !EscPressed();
