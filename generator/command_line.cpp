@@ -80,19 +80,34 @@ constexpr const char* kHelp =
 char g_temp_path[4096];
 
 // An interrupted build is a failed build: its temporary output goes, the user hears why,
-// and the exit code is that of any other failure.
-void RemoveTempAndExit(int) {
-  if (g_temp_path[0] != '\0') unlink(g_temp_path);
-  static const char kMessage[] = "velumar: interrupted, no output written\n";
-  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+// and the exit code is that of any other failure. So is one that reaches the file size limit
+// (SIGXFSZ), which would otherwise end velumar with the temporary file left behind.
+void RemoveTempAndExit(int sig) {
+  const bool temporary = g_temp_path[0] != '\0';
+  if (temporary) unlink(g_temp_path);
+  static const char kInterrupted[] = "velumar: interrupted, no output written\n";
+  static const char kTooLarge[] = "velumar: the output reached the file size limit, no output written\n";
+  static const char kStdoutTooLarge[] = "velumar: standard output reached the file size limit\n";
+  const std::string_view message = sig != SIGXFSZ ? kInterrupted : temporary ? kTooLarge : kStdoutTooLarge;
+  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
   (void)ignored;
   _exit(1);
 }
 
 void CatchInterrupts() {
-  std::signal(SIGINT, RemoveTempAndExit);
-  std::signal(SIGTERM, RemoveTempAndExit);
-  std::signal(SIGHUP, RemoveTempAndExit);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, RemoveTempAndExit);
+}
+
+// What went to standard output must have arrived: a full disk or a closed pipe is a failure
+// that the user hears of, not a silent success.
+int CheckStdout(int code) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return code;
+  const int error = errno;
+  std::cerr << "velumar: standard output: cannot write" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+            << "\n";
+  return kExitBadInput;
 }
 
 bool SameFile(const struct stat& a, const std::string& path) {
@@ -151,15 +166,7 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
 std::string DefaultTitle(const std::string& input) {
   std::string_view name = input;
   if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
-  std::string title;
-  for (size_t i = 0; i < name.size() && title.size() < 70;) {
-    char32_t u = 0;
-    size_t n = cp437::DecodeUtf8(name, i, u);
-    int b = n == 0 ? -1 : cp437::FromUnicode(u);
-    title += b > 0 ? static_cast<char>(b) : '?';
-    i += n == 0 ? 1 : n;
-  }
-  return title;
+  return cp437::FromUtf8Lossy(name).substr(0, 70);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -347,7 +354,7 @@ int Dump(Arguments& args) {
     file = a;
   }
   if (file.empty()) throw UsageError{"dump needs a FILE"};
-  return DumpDocument(file, std::cout) ? 0 : kExitBadInput;
+  return CheckStdout(DumpDocument(file, std::cout) ? 0 : kExitBadInput);
 }
 
 int Extract(Arguments& args) {
@@ -364,8 +371,7 @@ int Extract(Arguments& args) {
   if (file.empty()) throw UsageError{"extract needs a FILE"};
   if (output.empty()) {
     ExtractDocument(file, std::cout, encoding);
-    std::cout.flush();
-    return std::cout ? 0 : kExitBadInput;
+    return CheckStdout(0);
   }
   std::ostringstream text;
   ExtractDocument(file, text, encoding);

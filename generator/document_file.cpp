@@ -151,9 +151,7 @@ void ExtractDocument(const std::string& path, std::ostream& out, Encoding encodi
   const OpenedDocumentFile doc = OpenDocumentFile(path);
   if (!doc.header_valid) throw VelumarError(path + ": the header's checksum does not match");
   const DocHeader& h = HeaderImage;
-  const int64_t index_end = int64_t{h.LineIndexPos} + 4 * int64_t{h.LineCount};
-  if (h.LineCount < 0 || h.LineIndexPos < 0 || index_end > doc.file_size)
-    throw VelumarError(path + ": damaged document (its line index lies outside the file)");
+  if (!DocumentFitsItsFile()) throw VelumarError(path + ": damaged document (its tables lie outside the file)");
   std::string text;
   for (int32_t n = 1; n <= h.LineCount; ++n) {
     const ShortString line = ReadLine(n);

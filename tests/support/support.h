@@ -18,9 +18,18 @@ struct ProgramResult {
   std::string out, err;
 };
 
+struct RunOptions {
+  std::vector<std::string> environment;  // "NAME=value" entries added to the current environment
+  std::string stdout_path;               // not empty: standard output goes to this file instead
+  long file_size_limit = -1;             // the program's file size limit in bytes, -1 for none
+};
+
 // Runs a program with arguments (no shell), standard input from /dev/null, and collects what it
-// wrote. `environment` entries ("NAME=value") are added to the current environment.
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+// wrote.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options);
+inline ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {}) {
+  return RunProgram(argv, RunOptions{environment, {}, -1});
+}
 
 // A fresh directory of a test's own under /tmp, removed with everything in it at the end.
 class ScratchDir {
