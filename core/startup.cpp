@@ -2,6 +2,7 @@
 #include "core/startup.h"
 
 #include "document/line_codec.h"
+#include "document/search_filter.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
@@ -46,8 +47,11 @@ void OpenDocument() {
   const int64_t needed = (DataOffset + 32768u) % 65536u;
   if (platform::LargestFreeBlock() < needed) FatalError(kFatalNoMemory);
   ProgramPath = platform::ExecutablePath();
+  DocumentPath = platform::ExecutableOpenPath();
   MarkShareable(ProgramPath);
-  if (!ReadDocHeader(ProgramPath)) FatalError(kFatalChecksum);
+  // A document whose parts lie outside its file is as damaged as one with a wrong sum.
+  if (!ReadDocHeader(DocumentPath) || !DocumentFitsItsFile() || !SearchFilterFitsItsFile())
+    FatalError(kFatalChecksum);
   SplitProgramPath(ProgramPath);
   BuildCodeTree(HeaderImage.CodeTree);
 }

@@ -15,11 +15,13 @@
 //   int32     FilterBlockCount   LineCount divided by FilterBlockLines, rounded up
 //   int32     LineCount          of the document, as its header says
 //   then FilterBlockCount bitmaps of FilterBlockBytes bytes, block 0 (lines 1 to
-//   FilterBlockLines) first; the last bitmap ends the file.
+//   FilterBlockLines) first; velumar build ends the file with the last one.
 // A triple sets the two bits FilterTripleBits gives; bit n of a bitmap is bit n % 8 of its
 // byte n / 8.
-// A document whose filter is missing, damaged or does not end the file exactly is searched
-// without it.
+// A document with nothing behind its tables, or bytes that do not begin with the signature,
+// has no filter and is searched without it. A filter that does not fit the document or does
+// not lie inside the file is damaged, like a table outside the file: the start-up refuses
+// the document.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -68,8 +70,11 @@ extern int32_t FilterBlockCount;
 // A window on the bitmaps, like the caches of the record reader.
 extern BlockCache FilterCache;
 
-// Reads and checks the filter behind the tables of the opened document (needs the header
-// image and the program's path); allocates FilterCache when it is on.
+// False when a filter begins behind the tables but does not fit the document or the file (a
+// cut document). Needs the header image and the document's path.
+bool SearchFilterFitsItsFile();
+// Reads and checks the filter behind the tables of the opened document; allocates FilterCache
+// when it is on.
 void SetUpSearchFilter();
 // The bitmap of block b (0-based, below FilterBlockCount), FilterBlockBytes bytes; valid until
 // the next call.

@@ -46,6 +46,8 @@ std::string ExecutablePath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
+std::string ExecutableOpenPath() { return g_exe_path_override.empty() ? "/proc/self/exe" : g_exe_path_override; }
+
 void SetExecutablePathForTest(std::string path) { g_exe_path_override = std::move(path); }
 
 int32_t LargestFreeBlock() {

@@ -1,5 +1,5 @@
 // The search filter as velumar build stores it and the viewer's checks of it: a filter that
-// does not fit the document and the file exactly is not used.
+// does not fit the document or its file makes the document damaged.
 #include "document/search_filter.h"
 
 #include <gtest/gtest.h>
@@ -36,28 +36,44 @@ class SearchFilterTest : public ::testing::Test {
 
 void PutInt32(std::string& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
-TEST_F(SearchFilterTest, OnlyAFilterThatFitsTheDocumentAndEndsTheFileIsUsed) {
+// What the start-up makes of the bytes behind the tables: a filter in use, no filter, or a
+// damaged document.
+enum class Verdict { kFilterOn, kNoFilter, kRefused };
+
+Verdict Open(BuiltDocument doc) {
+  try {
+    TestDocument opened(std::move(doc), Open::kYes);
+    return SearchFilterOn ? Verdict::kFilterOn : Verdict::kNoFilter;
+  } catch (const platform::script::ProgramEnded& end) {
+    EXPECT_EQ(end.code, 255);
+    return Verdict::kRefused;
+  }
+}
+
+TEST_F(SearchFilterTest, AFilterIsUsedWhenItFitsTheDocumentAndTheFileAndRefusedWhenItDoesNot) {
   const struct {
     const char* what;
     std::function<void(std::string& bytes, size_t filter)> damage;
-    bool on;
+    Verdict verdict;
   } cases[] = {
-      {"as built", [](std::string&, size_t) {}, true},
-      {"another signature", [](std::string& b, size_t f) { b[f + 3] ^= 1; }, false},
-      {"a byte behind it", [](std::string& b, size_t) { b += '\0'; }, false},
-      {"its last byte missing", [](std::string& b, size_t) { b.pop_back(); }, false},
-      {"blocks shorter than the window", [](std::string& b, size_t f) { PutInt32(b, f + 16, 31); }, false},
-      {"blocks of 50 lines, the count left", [](std::string& b, size_t f) { PutInt32(b, f + 16, 50); }, false},
-      {"bitmaps of 48 bytes", [](std::string& b, size_t f) { PutInt32(b, f + 20, 48); }, false},
+      {"as built", [](std::string&, size_t) {}, Verdict::kFilterOn},
+      {"bytes behind it", [](std::string& b, size_t) { b += "abc"; }, Verdict::kFilterOn},
+      {"other bytes behind the tables", [](std::string& b, size_t f) { b[f] = 'W'; }, Verdict::kNoFilter},
+      {"nothing behind the tables", [](std::string& b, size_t f) { b.resize(f); }, Verdict::kNoFilter},
+      {"cut in its signature", [](std::string& b, size_t f) { b.resize(f + 7); }, Verdict::kRefused},
+      {"its last byte missing", [](std::string& b, size_t) { b.pop_back(); }, Verdict::kRefused},
+      {"blocks shorter than the window", [](std::string& b, size_t f) { PutInt32(b, f + 16, 31); }, Verdict::kRefused},
+      {"blocks of 50 lines, the count left", [](std::string& b, size_t f) { PutInt32(b, f + 16, 50); }, Verdict::kRefused},
+      {"bitmaps of 48 bytes", [](std::string& b, size_t f) { PutInt32(b, f + 20, 48); }, Verdict::kRefused},
       {"bitmaps of 2048 bytes", [](std::string& b, size_t f) {
          PutInt32(b, f + 20, 2048);
          b.resize(f + 32 + 3 * 2048);
-       }, false},
+       }, Verdict::kRefused},
       {"one block more", [](std::string& b, size_t f) {
          PutInt32(b, f + 24, 4);
          b.append(64, '\0');
-       }, false},
-      {"another line count", [](std::string& b, size_t f) { PutInt32(b, f + 28, 99); }, false},
+       }, Verdict::kRefused},
+      {"another line count", [](std::string& b, size_t f) { PutInt32(b, f + 28, 99); }, Verdict::kRefused},
   };
   for (const auto& c : cases) {
     BuiltDocument doc = BuildTestDocument(Recipe(100));
@@ -65,15 +81,15 @@ TEST_F(SearchFilterTest, OnlyAFilterThatFitsTheDocumentAndEndsTheFileIsUsed) {
     ASSERT_NE(filter, std::string::npos);
     ASSERT_EQ(doc.bytes.size(), filter + 32 + 3 * 64);  // 100 lines in blocks of 40: three bitmaps
     c.damage(doc.bytes, filter);
-    TestDocument opened(std::move(doc), Open::kYes);
-    EXPECT_EQ(SearchFilterOn, c.on) << c.what;
-    if (c.on) {
-      EXPECT_EQ(FilterPos, static_cast<int32_t>(filter));
-      EXPECT_EQ(FilterBlockLines, 40);
-      EXPECT_EQ(FilterBlockBytes, 64);
-      EXPECT_EQ(FilterBlockCount, 3);
-    }
+    EXPECT_EQ(Open(std::move(doc)), c.verdict) << c.what;
   }
+  // The shape of a filter in use.
+  TestDocument doc(Recipe(100));
+  ASSERT_TRUE(SearchFilterOn);
+  EXPECT_EQ(FilterPos, static_cast<int32_t>(doc.built().bytes.rfind(kFilterSignature)));
+  EXPECT_EQ(FilterBlockLines, 40);
+  EXPECT_EQ(FilterBlockBytes, 64);
+  EXPECT_EQ(FilterBlockCount, 3);
   // Without one, the document ends with its page table, as any other generator writes it.
   DocRecipe recipe = Recipe(100);
   recipe.options.search_filter = false;

@@ -153,8 +153,10 @@ TEST_F(HostileTerminal, MouseReportsOffTheGridChangeNothing) {
 }
 
 TEST_F(HostileTerminal, SignalsWhileWaitingSearchingAndScrolling) {
-  // 2^31 - 1 lines claimed: a search for what is not there runs until it is stopped.
-  const std::string endless = Build(Numbered(50), {}, [](DocHeader& h) { h.LineCount = INT32_MAX; });
+  // Two million lines: a search for two letters that are not there reads every line (the
+  // search filter knows only triples) and runs until it is stopped. (A header that claims
+  // more lines than its file holds is refused at start-up.)
+  const std::string endless = Build(Numbered(2000000));
   enum State { kWaiting, kSearching, kAutoScrolling };
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     for (State state : {kWaiting, kSearching, kAutoScrolling}) {
@@ -165,7 +167,7 @@ TEST_F(HostileTerminal, SignalsWhileWaitingSearchingAndScrolling) {
       if (state == kSearching) {
         pty.Send(kF3);
         ASSERT_TRUE(pty.WaitForText("Begriffe")) << what;
-        pty.Send("zzz\r");
+        pty.Send("zz\r");
         ASSERT_TRUE(pty.WaitForText("Moment")) << what << "\n" << pty.Screen();
       } else if (state == kAutoScrolling) {
         pty.Send(" ");
