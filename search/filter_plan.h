@@ -30,10 +30,10 @@ class FilterPlan {
   // their window still holds lines of the pass before.
   Probe Next(int64_t from, int window_lines, int64_t carried_until);
 
-  // Bit n set: term n of the plan may occur in block b. For tests.
+ private:
+  // Bit n set: term n of the plan may occur in block b.
   uint64_t TermsIn(int32_t b);
 
- private:
   enum Op : uint8_t { kTerm, kTrue, kAnd, kOr };
   struct Step {
     Op op;
