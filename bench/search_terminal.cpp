@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     Shell("mkdir -p '" + build + "/corpus'");
     if (Shell("bash '" + script + "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0) return 1;
   }
-  std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437";
+  std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437 --colour-codes";
   if (!keywords.empty()) velumar += " --keywords '" + keywords + "'";
   if (Shell(velumar) != 0 || Shell("'" + document + "' > '" + text + "'") != 0) return 1;
 

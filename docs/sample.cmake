@@ -20,6 +20,7 @@ add_custom_command(
           --exit-prompt "Handbuch schließen?"
           --scheme 1
           --output file
+          --colour-codes
   DEPENDS velumar velumar-viewer ${HANDBUCH_INPUTS}
   COMMENT "Building the sample document handbuch"
   VERBATIM)

@@ -36,13 +36,18 @@ constexpr const char* kHelp =
     "       velumar extract FILE [-o OUTPUT] [--encoding utf8|cp437]\n"
     "\n"
     "build turns a text file into a document that shows itself: a copy of the viewer with the\n"
-    "text appended. A line that starts with a form feed begins a page (the rest is its label);\n"
-    "the degree sign followed by two hexadecimal digits sets the foreground and background\n"
-    "colour of what follows on the line.\n"
+    "text appended. A line that starts with a form feed begins a page (the rest is its label).\n"
+    "Characters code page 437 lacks become their closest form (\"\xE2\x80\xA6\" ..., \"\xE2\x82\xAC\" EUR), each\n"
+    "kind reported once; tabs are expanded. With --colour-codes the degree sign followed by two\n"
+    "hexadecimal digits sets the foreground and background colour of what follows on the line.\n"
     "\n"
     "Options of build:\n"
     "  -o, --out FILE        the document to write (mode 0755)\n"
-    "  --encoding ENC        the input's encoding: utf8 (default) or cp437\n"
+    "  --encoding ENC        the input's encoding: utf8 (default), cp437, latin1 or\n"
+    "                        windows-1252; a UTF-16 file is known by its byte order mark\n"
+    "  --strict              refuse characters without a code page 437 form, listing each\n"
+    "  --colour-codes        read \"\xC2\xB0" "1E\" (degree sign, two hexadecimal digits) as a colour code\n"
+    "  --tab-width N         expand tabs to the next multiple of N columns (default 8)\n"
     "  --title TEXT          the title row (default: the input's file name), up to 70 characters\n"
     "  --maker TEXT          a line about the document's maker (up to two, 70 characters each)\n"
     "  --use-maker-lines     show the maker lines in the help screens\n"
@@ -217,24 +222,34 @@ int Number(const std::string& option, const std::string& text, int lo, int hi) {
   return value;
 }
 
-Encoding ParseEncoding(const std::string& text) {
+// The input encodings of build; extract writes UTF-8 or code page 437 only.
+Encoding ParseEncoding(const std::string& text, bool input) {
   if (text == "utf8" || text == "utf-8" || text == "UTF-8") return Encoding::kUtf8;
   if (text == "cp437") return Encoding::kCp437;
-  throw UsageError{"--encoding wants utf8 or cp437, not \"" + text + "\""};
+  if (input && (text == "latin1" || text == "iso-8859-1" || text == "ISO-8859-1")) return Encoding::kLatin1;
+  if (input && (text == "windows-1252" || text == "cp1252")) return Encoding::kWindows1252;
+  throw UsageError{"--encoding wants " + std::string(input ? "utf8, cp437, latin1 or windows-1252" : "utf8 or cp437") +
+                   ", not \"" + text + "\""};
+}
+
+void Report(const BuildMessages& messages) {
+  for (const std::string& line : messages.Lines()) std::cerr << "velumar: " << line << "\n";
 }
 
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
-  Encoding encoding = Encoding::kUtf8;
-  int wrap = 0;
+  SourceOptions source;
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
   while (!args.Done()) {
     std::string a = args.Next();
     if (a == "-o" || a == "--out") output = args.Value(a);
-    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a == "--encoding") source.encoding = ParseEncoding(args.Value(a), true);
+    else if (a == "--strict") args.NoValue(a), source.strict = true;
+    else if (a == "--colour-codes") args.NoValue(a), source.colour_codes = true;
+    else if (a == "--tab-width") source.tab_width = Number(a, args.Value(a), 1, 32);
     else if (a == "--title") title = args.Value(a);
     else if (a == "--maker") makers.push_back(args.Value(a));
     else if (a == "--use-maker-lines") args.NoValue(a), o.use_maker_lines = true;
@@ -252,7 +267,7 @@ int Build(Arguments& args) {
       else if (mode == "file") o.output_mode = 2;
       else throw UsageError{"--output wants none, printer or file, not \"" + mode + "\""};
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
-    else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
+    else if (a == "--wrap") source.wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (input.empty()) input = a;
@@ -262,24 +277,43 @@ int Build(Arguments& args) {
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
   if (stub.empty()) stub = DefaultStub();
 
-  o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
-  for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
-  if (o.maker_lines.size() > 2) throw VelumarError("--maker: at most two maker lines");
-  for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, Encoding::kUtf8, "--help-note"));
-  if (o.help_notes.size() > 2) throw VelumarError("--help-note: at most two help notes");
-  if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, Encoding::kUtf8, "--exit-prompt");
-  for (const std::string& w : highlights) o.highlight_words.push_back(ToCp437(w, Encoding::kUtf8, "--highlight"));
+  // Everything is read and checked before anything is written, so that one run reports every
+  // problem.
+  BuildMessages messages;
+  SourceOptions text_options;  // option values come from the command line: UTF-8, no colour codes
+  text_options.strict = source.strict;
+  o.title = title ? ToCp437(*title, text_options, "--title", messages) : DefaultTitle(input);
+  for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, text_options, "--maker", messages));
+  if (o.maker_lines.size() > 2) messages.Error("--maker: at most two maker lines");
+  for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, text_options, "--help-note", messages));
+  if (o.help_notes.size() > 2) messages.Error("--help-note: at most two help notes");
+  if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, text_options, "--exit-prompt", messages);
+  for (const std::string& w : highlights)
+    o.highlight_words.push_back(ToCp437(w, text_options, "--highlight", messages));
   if (!notice_file.empty()) {
-    const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), encoding, notice_file);
+    SourceOptions notice_options = source;
+    notice_options.wrap = 0;
+    const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), notice_options, notice_file, messages);
     for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
     o.notice_origin = notice_file;
   }
-  if (!keyword_file.empty()) o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), encoding, keyword_file);
+  if (!keyword_file.empty()) o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), source, keyword_file, messages);
 
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
-  const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
-  const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
+  const TextLines lines = ReadSourceLines(ReadWholeFile(input), source, input, messages);
+  if (messages.HasErrors()) {
+    Report(messages);
+    return kExitBadInput;
+  }
+  BuiltDocument doc{};
+  try {
+    doc = BuildDocument(lines, o, stub_bytes);
+  } catch (const VelumarError& e) {
+    Report(messages);
+    throw;
+  }
+  Report(messages);
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
   WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
@@ -304,7 +338,7 @@ int Extract(Arguments& args) {
   while (!args.Done()) {
     std::string a = args.Next();
     if (a == "-o" || a == "--out") output = args.Value(a);
-    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a), false);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (file.empty()) file = a;
     else throw UsageError{"extract takes one FILE"};

@@ -181,9 +181,14 @@ size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   return first;
 }
 
-std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name) {
+std::vector<KeywordEntry> ParseKeywordFile(std::string bytes, const SourceOptions& options, std::string_view file_name,
+                                           BuildMessages& messages) {
   std::vector<KeywordEntry> keywords;
-  const TextLines lines = ReadSourceLines(std::string(bytes), encoding, file_name);
+  SourceOptions keyword_options = options;
+  keyword_options.tab_width = 0;  // the tab before a line number is the separator
+  keyword_options.wrap = 0;
+  keyword_options.colour_codes = false;
+  const TextLines lines = ReadSourceLines(std::move(bytes), keyword_options, file_name, messages);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string origin = std::string(file_name) + ":" + std::to_string(i + 1);
     std::string_view text = lines[i];
@@ -197,12 +202,14 @@ std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding enco
         ok = ok && c >= '0' && c <= '9';
         value = value * 10 + (c - '0');
       }
-      if (!ok || value < 1 || value > INT32_MAX)
-        throw VelumarError(origin + ": \"" + std::string(number) + "\" is not a line number");
+      if (!ok || value < 1 || value > INT32_MAX) {
+        messages.Error(origin + ": \"" + std::string(number) + "\" is not a line number");
+        continue;
+      }
       line = static_cast<int32_t>(value);
     }
     if (text.find_first_not_of(' ') == std::string_view::npos) {
-      if (line != 0) throw VelumarError(origin + ": a line number without a keyword");
+      if (line != 0) messages.Error(origin + ": a line number without a keyword");
       continue;
     }
     keywords.push_back({std::string(text), line, std::move(origin)});

@@ -48,5 +48,6 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options,
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);
 
 // Parses a keywords file: one keyword a line, optionally a TAB and the line of its place;
-// blank lines are skipped.
-std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name);
+// blank lines are skipped. Its errors go to messages.
+std::vector<KeywordEntry> ParseKeywordFile(std::string bytes, const SourceOptions& options, std::string_view file_name,
+                                           BuildMessages& messages);

@@ -4,7 +4,8 @@
 // unchanged: every line, the page table and the keyword table.
 //
 // Input: flags (bit 0: code page 437 input, else UTF-8; bit 1: store uncompressed; bit 2:
-// the words of the first line are keywords), the wrap width (0: no wrapping), the text.
+// the words of the first line are keywords; bit 3: colour codes; bit 4: strict), the wrap
+// width (0: no wrapping), the text.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Input in(data, size);
   const uint8_t flags = in.Byte();
   const int wrap = in.Byte();
-  const Encoding encoding = flags & 1 ? Encoding::kCp437 : Encoding::kUtf8;
+  SourceOptions source;
+  source.encoding = flags & 1 ? Encoding::kCp437 : Encoding::kUtf8;
+  source.wrap = wrap;
+  source.colour_codes = (flags & 8) != 0;
+  source.strict = (flags & 16) != 0;
 
   TextLines lines;
   BuildOptions options;
@@ -60,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.compress = (flags & 2) == 0;
   BuiltDocument doc{};
   try {
-    lines = ReadSourceLines(std::string(in.Rest()), encoding, "fuzz.txt", wrap);
+    BuildMessages messages;
+    lines = ReadSourceLines(std::string(in.Rest()), source, "fuzz.txt", messages);
+    if (messages.HasErrors()) return 0;
     if (flags & 4) options.keywords = FirstLineWords(lines);
     doc = BuildDocument(lines, options, fuzz_support::Stub());
   } catch (const VelumarError&) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+using namespace std::string_literals;
+
 #include "core/startup.h"
 #include "tests/support/support.h"
 
@@ -48,13 +50,17 @@ constexpr const char* kText =
     "\fKapitel 2\n"
     "Ende\n";
 
+// The input comes back as stored: its tab expanded (colour codes take no columns: 18
+// characters stand before it), everything else unchanged.
 TEST_F(Velumar, BuildThenExtractGivesTheInputBack) {
   WriteFile(Path("in.txt"), kText);
-  for (std::vector<std::string> options : {std::vector<std::string>{}, {"--no-compress"}}) {
+  std::string expanded = kText;
+  expanded.replace(expanded.find('\t'), 1, 6, ' ');
+  for (std::vector<std::string> options : {std::vector<std::string>{"--colour-codes"}, {"--colour-codes", "--no-compress"}}) {
     ASSERT_EQ(Build(options).exit_code, 0);
     auto extracted = Run({"extract", Path("out")});
     EXPECT_EQ(extracted.exit_code, 0);
-    EXPECT_EQ(extracted.out, kText);
+    EXPECT_EQ(extracted.out, expanded);
   }
   struct stat st {};
   ASSERT_EQ(stat(Path("out").c_str(), &st), 0);
@@ -62,7 +68,7 @@ TEST_F(Velumar, BuildThenExtractGivesTheInputBack) {
 
   const std::string cp437 = "Gr\x81\xE1" "e\n\f\xF8" "1Ex\x1B[2J\n";
   WriteFile(Path("in.txt"), cp437);
-  ASSERT_EQ(Build({"--encoding", "cp437"}).exit_code, 0);
+  ASSERT_EQ(Build({"--encoding", "cp437", "--colour-codes"}).exit_code, 0);
   EXPECT_EQ(Run({"extract", Path("out"), "--encoding=cp437"}).out, cp437);
   ASSERT_EQ(Run({"extract", Path("out"), "-o", Path("back.txt")}).exit_code, 0);
   EXPECT_EQ(ReadFile(Path("back.txt")), "Gr\xC3\xBC\xC3\x9F" "e\n\f\xC2\xB0" "1Ex\x1B[2J\n");
@@ -88,12 +94,12 @@ TEST_F(Velumar, DumpShowsFieldsVerdictAndCounts) {
   EXPECT_EQ(Run({"extract", Path("bad")}).exit_code, 1);
 }
 
-// 254 different characters in one 255-character line need about 8 bits each: more code bytes
+// 253 different characters in one 255-character line need about 8 bits each: more code bytes
 // than a record holds, so the document is stored plain, and velumar says so.
 TEST_F(Velumar, LineTooLongForCodesIsStoredPlain) {
-  std::string line = "a";
+  std::string line = "aa";
   for (int c = 1; c < 256; ++c)
-    if (c != '\n') line += static_cast<char>(c);
+    if (c != '\n' && c != '\t') line += static_cast<char>(c);
   WriteFile(Path("in.txt"), line + "\n");
   auto result = Build({"--encoding", "cp437"});
   EXPECT_EQ(result.exit_code, 0);
@@ -110,6 +116,85 @@ TEST_F(Velumar, WrapSplitsLongLines) {
                                                    std::string(80, 'x') + "\n" + std::string(60, 'x') + "\n");
 }
 
+// What the author wrote, and what the built document prints back as plain text (`./doc | cat`):
+// typography, encodings, degree signs and tabs, each with the report velumar gives.
+TEST_F(Velumar, DocumentPrintsBackTheClosestForms) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> options;
+    std::string printed;  // UTF-8
+    std::string warning;  // part of standard error; empty: no warning at all
+  } cases[] = {
+      {"\xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x80\x9Ahalb\xE2\x80\x98 it\xE2\x80\x99s\n", {}, "\"Zitat\" 'halb' it's\n",
+       "warning: \"\xE2\x80\x9E\" (U+201E) replaced by \"\"\" once, at in.txt:1:1"},
+      {"a \xE2\x80\x93 b \xE2\x80\x94 c \xE2\x80\x93 d\n", {}, "a - b - c - d\n",
+       "warning: \"\xE2\x80\x93\" (U+2013) replaced by \"-\", 2 times, first at in.txt:1:3, in.txt:1:11"},
+      {"Moment\xE2\x80\xA6 5 \xE2\x82\xAC\n", {}, "Moment... 5 EUR\n", "(U+20AC) replaced by \"EUR\" once, at in.txt:1:11"},
+      {"\xC2\xA9 \xC2\xAE \xE2\x84\xA2 3\xC3\x97" "4\n", {}, "(c) (R) (TM) 3x4\n", "(U+2122) replaced by \"(TM)\""},
+      {"Caf" "e\xCC\x81 A\xCC\x80" "b\n", {}, "Caf\xC3\xA9 Ab\n", "U+0300 left out once, at in.txt:1:8"},
+      {"\xC3\x80la \xC5\x81\xC3\xB3" "d\xC5\xBA\n", {}, "Ala L\xC3\xB3" "dz\n", "(U+0141) replaced by \"L\""},
+      {"Gr\xFC\xDF" "e \xA9\n", {"--encoding", "latin1"}, "Gr\xC3\xBC\xC3\x9F" "e (c)\n", "(U+00A9) replaced by \"(c)\""},
+      {"\x84Hallo\x93 \x80 \x96\n", {"--encoding", "windows-1252"}, "\"Hallo\" EUR -\n", "(U+201E)"},
+      {std::string("\xFF\xFEH\0\xE4\0\n\0\x1E \n\0", 12), {}, "H\xC3\xA4\n\"\n", "(U+201E)"},
+      {std::string("\xFE\xFF\0H\0\xFC", 6), {}, "H\xC3\xBC\n", ""},
+      {"52\xC2\xB0" "31'N, 20 \xC2\xB0" "C, 10 \xC2\xB0" "Celsius\n", {}, "52\xC2\xBA" "31'N, 20 \xC2\xB0" "C, 10 \xC2\xBA" "Celsius\n",
+       "a degree sign before two hexadecimal digits, which would be a colour code, shown as \"\xC2\xBA\" "
+       "(--colour-codes makes them colour codes), 2 times, first at in.txt:1:3, in.txt:1:20"},
+      {"\xF8" "1EFarbe\xF8" "07 ist \xF8" "C\n", {"--encoding", "cp437"}, "\xC2\xBA" "1EFarbe\xC2\xBA" "07 ist \xC2\xB0" "C\n",
+       "2 times, first at in.txt:1:1, in.txt:1:9"},
+      {"\xC2\xB0" "1EFarbe\xC2\xB0" "07 ist 52\xC2\xB0" "N\n", {"--colour-codes"}, "Farbe ist 52\xC2\xB0" "N\n", ""},
+      {"a\tb\n12345678\tc\n\t\xC3\xA4\td\n", {}, "a       b\n12345678        c\n        \xC3\xA4       d\n", ""},
+      {"ab\tc\n", {"--tab-width", "4"}, "ab  c\n", ""},
+      {"\xC2\xB0" "1Eab\tc\n", {"--colour-codes", "--tab-width", "4"}, "ab  c\n", ""},
+  };
+  const std::string viewer = testing_support::BuildDir() + "/velumar-viewer";
+  for (const Case& c : cases) {
+    WriteFile(Path("in.txt"), c.input);
+    std::vector<std::string> args = {"build", "in.txt", "-o", Path("doc"), "--stub", viewer};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.begin(), testing_support::BuildDir() + "/velumar");
+    // Run from the scratch directory, so that places read "in.txt:1:3".
+    std::vector<std::string> in_dir = {"/bin/sh", "-c", "cd \"$0\" && shift && exec \"$@\"", scratch_.path(), "-"};
+    in_dir.insert(in_dir.end(), args.begin(), args.end());
+    auto result = RunProgram(in_dir);
+    ASSERT_EQ(result.exit_code, 0) << c.printed << result.err;
+    if (c.warning.empty()) EXPECT_EQ(result.err, "") << c.printed;
+    else EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
+    auto printed = RunProgram({Path("doc")});
+    EXPECT_EQ(printed.exit_code, 0);
+    EXPECT_EQ(printed.out, c.printed) << c.input;
+  }
+}
+
+// --strict refuses what would be replaced, every place in one run; errors of every kind come
+// together, and the invalid UTF-8 message names the way out.
+TEST_F(Velumar, StrictAndErrorsListEveryPlace) {
+  WriteFile(Path("in.txt"), "\xE2\x80\x9E" "a\xE2\x80\x9C\nok\n52\xC2\xB0" "31\n\xE2\x80\x9E\n");
+  auto strict = Build({"--strict"});
+  EXPECT_EQ(strict.exit_code, 1);
+  for (const char* place : {"in.txt:1:1: \"\xE2\x80\x9E\" (U+201E) has no code page 437 form (without --strict: \"\"\")",
+                            "in.txt:1:3: \"\xE2\x80\x9C\" (U+201C)", "in.txt:4:1: \"\xE2\x80\x9E\"",
+                            "in.txt:3:3: \"\xC2\xB0" "31\" would be a colour code in the document"})
+    EXPECT_NE(strict.err.find(place), std::string::npos) << place << "\n" << strict.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out")));
+
+  WriteFile(Path("in.txt"), "a\xFF" "b\n" + std::string(256, 'x') + "\n\xE4\xB8\xAD\nc\0d\n"s + "e\xFE\n");
+  auto errors = Build();
+  EXPECT_EQ(errors.exit_code, 1);
+  for (const char* place : {"in.txt:1:2: invalid UTF-8 (a Latin-1 or Windows-1252 file wants --encoding latin1",
+                            "in.txt:2:256: line is longer", "in.txt:3:1: character U+4E2D", "in.txt:4:2: NUL character",
+                            "in.txt:5:2: invalid UTF-8\n"})
+    EXPECT_NE(errors.err.find(place), std::string::npos) << place << "\n" << errors.err;
+
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "\xFF\n";
+  WriteFile(Path("in.txt"), many);
+  auto capped = Build();
+  EXPECT_NE(capped.err.find("in.txt:100:1: invalid UTF-8"), std::string::npos);
+  EXPECT_EQ(capped.err.find("in.txt:101:1:"), std::string::npos);
+  EXPECT_NE(capped.err.find("... and 50 more errors"), std::string::npos) << capped.err;
+}
+
 // Bad input: a message naming the file and place, exit code 1, no output and no temporary file.
 TEST_F(Velumar, BadInputLeavesNothingBehind) {
   struct Case {
@@ -119,7 +204,7 @@ TEST_F(Velumar, BadInputLeavesNothingBehind) {
   } cases[] = {
       {"ok\n" + std::string(256, 'x'), {}, "in.txt:2:256: line is longer than 255 characters"},
       {"a\nb\xC3(\n", {}, "in.txt:2:2: invalid UTF-8"},
-      {"5 \xE2\x82\xAC\n", {}, "in.txt:1:3: character U+20AC has no code page 437 form"},
+      {"5 \xE4\xB8\xAD\n", {}, "in.txt:1:3: character U+4E2D has no code page 437 form"},
       {"x\n", {"--title", std::string(71, 't')}, "the title is 71 characters long, at most 70 fit"},
       {"x\n", {"--maker", "a", "--maker", "b", "--maker", "c"}, "at most two maker lines"},
       {"x\n", {"--notice", "NOTICE"}, "notice.txt: more than 5 lines"},
@@ -158,7 +243,9 @@ TEST_F(Velumar, UsageErrorsExitWithTwo) {
       {"build", Path("in.txt"), "-o", Path("out"), "--scheme", "0"},
       {"build", Path("in.txt"), "-o", Path("out"), "--wrap", "256"},
       {"build", Path("in.txt"), "-o", Path("out"), "--output", "paper"},
-      {"build", Path("in.txt"), "-o", Path("out"), "--encoding", "latin1"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--encoding", "ebcdic"},
+      {"extract", Path("out"), "--encoding", "latin1"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--tab-width", "0"},
       {"build", Path("in.txt"), "-o", Path("out"), "--title"},
       {"build", Path("in.txt"), "-o", Path("out"), "--no-compress=yes"},
       {"frobnicate"},

@@ -137,14 +137,19 @@ TEST(BuildDocument, BadOptionsAreNamed) {
 }
 
 TEST(ParseKeywordFile, KeywordsWithOptionalLines) {
-  auto keywords = ParseKeywordFile("Haus\n\nGarten\t12\n  \nT\xC3\xBCr\n", Encoding::kUtf8, "kw");
+  BuildMessages messages;
+  auto keywords = ParseKeywordFile("Haus\n\nGarten\t12\n  \nT\xC3\xBCr\n", {}, "kw", messages);
+  EXPECT_FALSE(messages.HasErrors());
   ASSERT_EQ(keywords.size(), 3u);
   EXPECT_EQ(keywords[1].text, "Garten");
   EXPECT_EQ(keywords[1].line, 12);
   EXPECT_EQ(keywords[1].origin, "kw:3");
   EXPECT_EQ(keywords[2].text, "T\x81r");
-  for (std::string_view bad : {"Haus\t", "Haus\tzwölf", "Haus\t0", "Haus\t99999999999", "\t5"})
-    EXPECT_THROW(ParseKeywordFile(bad, Encoding::kUtf8, "kw"), VelumarError) << bad;
+  for (std::string bad : {"Haus\t", "Haus\tzwölf", "Haus\t0", "Haus\t99999999999", "\t5"}) {
+    BuildMessages bad_messages;
+    ParseKeywordFile(bad, {}, "kw", bad_messages);
+    EXPECT_TRUE(bad_messages.HasErrors()) << bad;
+  }
 }
 
 }  // namespace
