@@ -11,7 +11,7 @@
 
 #include "document/doc_format.h"
 #include "generator/typography.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

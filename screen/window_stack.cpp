@@ -1,7 +1,7 @@
 // The window stack over the screen primitives.
 #include "screen/window_stack.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 
 WindowRecord WindowStack[kMaxWindows];
