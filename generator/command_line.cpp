@@ -302,18 +302,16 @@ int Build(Arguments& args) {
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
   const TextLines lines = ReadSourceLines(ReadWholeFile(input), source, input, messages);
-  if (messages.HasErrors()) {
-    Report(messages);
-    return kExitBadInput;
-  }
   BuiltDocument doc{};
-  try {
-    doc = BuildDocument(lines, o, stub_bytes);
-  } catch (const VelumarError& e) {
-    Report(messages);
-    throw;
+  if (!messages.HasErrors()) {
+    try {
+      doc = BuildDocument(lines, o, stub_bytes, messages);
+    } catch (const VelumarError& e) {
+      messages.Error(e.what());
+    }
   }
   Report(messages);
+  if (messages.HasErrors()) return kExitBadInput;
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
   WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);

@@ -10,6 +10,9 @@
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "generator/huffman_code.h"
+#include "generator/keyword_matcher.h"
+#include "search/search_command.h"
+#include "search/search_expression.h"
 #include "text/folding.h"
 
 #ifndef VELUMAR_VERSION
@@ -91,51 +94,109 @@ void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, st
   WriteCodeDescription(code, header.CodeTree);
 }
 
-// The stored line of each keyword: the line before its place, because the keyword jump searches
-// from the line after the stored one. The place is the first line, from the given one on,
-// whose text without colour codes holds the keyword in folded form.
-void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines) {
-  struct Pending {
-    KeywordEntry* entry;
-    std::string folded;
-    int32_t from;
-  };
-  std::vector<Pending> pending;
+// What the viewer makes of a keyword's text when it jumps: folded and cut like a typed
+// expression.
+ShortString SearchedText(std::string_view keyword) {
+  ShortString text(keyword);
+  text.truncate(kSearchExpressionMax);
+  return UpCaseText(text.view());
+}
+
+constexpr std::string_view kSearchSyntax = "&+|*~!()";
+
+// Without these characters a keyword is one search term: its own text.
+bool HasSearchSyntax(std::string_view text) { return text.find_first_of(kSearchSyntax) != std::string_view::npos; }
+
+// The first of the search's operator characters in a keyword, and what the search makes of it.
+std::string OperatorIn(std::string_view text) {
+  const size_t at = text.find_first_of(kSearchSyntax);
+  if (at == std::string_view::npos) return "";
+  const char c = text[at];
+  const char* meaning = c == '&' || c == '+' ? "AND" : c == '|' || c == '*' ? "OR" : c == '~' || c == '!' ? "AND NOT" : "a group";
+  return std::string("\"") + c + "\" as " + meaning;
+}
+
+void ReportPlace(const KeywordEntry& k, const TextLines& lines, std::string_view folded, BuildMessages& messages) {
+  std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
+                        (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
+  for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
+    if (PlainText(lines[i]).view() == "\f" && UpCaseText(lines[i]).view().find(folded) != std::string_view::npos) {
+      message += " (only in a page label, which the search does not see)";
+      break;
+    }
+  messages.Error(std::move(message));
+}
+
+// The stored line of each keyword. The viewer's jump parses the keyword as a search expression
+// and scans from the stored line plus its window (1 line, or 22 for several terms) in the
+// lines' text without colour codes, folded. The place is the first line, from the given one
+// on, that holds the keyword's text; the stored line is the place minus the window, so that the
+// scan begins at the place, and there the expression must be true on that line alone. One pass
+// over the text places every keyword.
+void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines, BuildMessages& messages) {
+  std::vector<std::string> patterns;
+  std::vector<int32_t> from;
+  std::vector<KeywordEntry*> entries;
   for (KeywordEntry& k : keywords) {
-    if (k.line < 0 || k.line > static_cast<int64_t>(lines.size()))
-      throw VelumarError(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
-                         " is not in the text (1 to " + std::to_string(lines.size()) + ")");
-    pending.push_back({&k, std::string(UpCaseText(k.text).view()), k.line > 0 ? k.line : 1});
+    if (k.line < 0 || k.line > static_cast<int64_t>(lines.size())) {
+      messages.Error(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
+                     " is not in the text (1 to " + std::to_string(lines.size()) + ")");
+      continue;
+    }
+    if (HasSearchSyntax(k.text) && ParseSearchExpression(SearchedText(k.text).view()).root() == nullptr) {
+      messages.Error(k.origin + ": keyword \"" + k.text + "\" cannot be searched: the viewer's search reads " +
+                     OperatorIn(k.text) +
+                     " and finds no term beside it; leave it out, or write words on both sides of it");
+      continue;
+    }
+    patterns.emplace_back(UpCaseText(k.text).view());
+    from.push_back(k.line > 0 ? k.line : 1);
+    entries.push_back(&k);
   }
-  for (size_t i = 0; i < lines.size() && !pending.empty(); ++i) {
-    const auto line_number = static_cast<int32_t>(i + 1);
-    const ShortString folded = UpCaseText(PlainText(lines[i]));
-    std::erase_if(pending, [&](const Pending& p) {
-      if (line_number < p.from || folded.view().find(p.folded) == std::string_view::npos) return false;
-      p.entry->line = line_number - 1;
-      return true;
-    });
+  KeywordMatcher matcher(patterns, from);
+  for (size_t i = 0; i < lines.size() && !matcher.AllFound(); ++i)
+    matcher.Feed(static_cast<int32_t>(i + 1), UpCaseText(PlainText(lines[i]).view()).view());
+
+  for (size_t n = 0; n < entries.size(); ++n) {
+    KeywordEntry& k = *entries[n];
+    const int32_t place = matcher.Found()[n];
+    if (place == 0) {
+      ReportPlace(k, lines, patterns[n], messages);
+      continue;
+    }
+    if (!HasSearchSyntax(k.text)) {  // one term, the text itself, which the place holds
+      k.line = place - 1;
+      continue;
+    }
+    // The jump's first look, as the viewer takes it: the window holds the place's line only.
+    const SearchTree tree = ParseSearchExpression(SearchedText(k.text).view());
+    UpdateWindowLines();
+    const ShortString line = PlainText(lines[static_cast<size_t>(place - 1)]);
+    SearchWindow.Clear();
+    if (WindowLines == 1) SearchWindow.SetSingleLine(line.view());
+    else SearchWindow.SetSlot(0, line.view());
+    if (EvaluateSearchTree(tree.root(), SearchWindow) != SearchResult::Match) {
+      messages.Error(k.origin + ": keyword \"" + k.text + "\" is not found at its place, line " + std::to_string(place) +
+                     ": the viewer's search reads " + OperatorIn(k.text) + "; leave it out");
+      continue;
+    }
+    k.line = place - WindowLines;  // below 1 for an early place: the jump starts at line 1 at least
   }
-  if (!pending.empty()) {
-    const KeywordEntry& k = *pending.front().entry;
-    std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
-                          (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
-    for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
-      if (PlainText(lines[i]).view() == "\f" &&
-          UpCaseText(lines[i]).view().find(pending.front().folded) != std::string_view::npos) {
-        message += " (only in a page label, which the search does not see)";
-        break;
-      }
-    throw VelumarError(message);
-  }
+  ResetSearchExpression();  // the search's own state, as the viewer starts with it
 }
 
 bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 // Keywords beginning with A to Z by letter, then all others; within both by folded text.
-std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header) {
-  for (const KeywordEntry& k : keywords) CheckLength(k.text, 254, k.origin + ": keyword");
-  LocateKeywords(keywords, lines);
+std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header,
+                             BuildMessages& messages) {
+  std::erase_if(keywords, [&](const KeywordEntry& k) {
+    if (k.text.size() <= 254) return false;
+    messages.Error(k.origin + ": keyword is " + std::to_string(k.text.size()) + " characters long, at most 254 fit");
+    return true;
+  });
+  LocateKeywords(keywords, lines, messages);
+  if (messages.HasErrors()) return {};
   struct Sorted {
     std::string folded;
     const KeywordEntry* entry;
@@ -160,11 +221,11 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
     auto first = static_cast<uint8_t>(sorted[n].folded[0]);
     if (IsLetter(first) && header.LetterIndex[first - 'A'] == 0)
       header.LetterIndex[first - 'A'] = static_cast<int32_t>(n + 1);
-    std::string field(header.KeywordFieldSize, '\0');
     const ShortString scrambled = UnscrambleText(sorted[n].entry->text);
-    field[0] = static_cast<char>(scrambled.len);
-    std::memcpy(field.data() + 1, scrambled.chars, scrambled.len);
-    table += field;
+    const size_t field = table.size();
+    table.append(header.KeywordFieldSize, '\0');
+    table[field] = static_cast<char>(scrambled.len);
+    std::memcpy(table.data() + field + 1, scrambled.chars, scrambled.len);
     PutInt32(table, sorted[n].entry->line);
   }
   return table;
@@ -217,7 +278,15 @@ std::vector<KeywordEntry> ParseKeywordFile(std::string bytes, const SourceOption
   return keywords;
 }
 
-BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub) {
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub) {
+  BuildMessages messages;
+  BuiltDocument doc = BuildDocument(lines, options, stub, messages);
+  messages.ThrowIfErrors();
+  return doc;
+}
+
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub,
+                            BuildMessages& messages) {
   DocHeader h{};
   SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice");
   SetField(h.Title, o.title, true, "the title");
@@ -266,7 +335,8 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   }
   CheckSize(out);
   h.KeywordTablePos = static_cast<int32_t>(out.size());
-  out += MakeKeywordTable(o.keywords, lines, h);
+  out += MakeKeywordTable(o.keywords, lines, h, messages);
+  if (messages.HasErrors()) return {};
   CheckSize(out);
   h.PageTablePos = static_cast<int32_t>(out.size());
   int32_t pages = 0;

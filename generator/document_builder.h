@@ -41,8 +41,12 @@ struct BuiltDocument {
   bool compressed;        // false also when a line's codes did not fit a record
 };
 
-// Builds the executable from the viewer stub; bad options are a VelumarError.
+// Builds the executable from the viewer stub; bad options are a VelumarError, and so are bad
+// keywords, all of them in its message.
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub);
+// The same with the keywords' errors in messages; with any there, the result is empty.
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub,
+                            BuildMessages& messages);
 
 // Where the stub's offset block begins; a VelumarError unless there is exactly one.
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);

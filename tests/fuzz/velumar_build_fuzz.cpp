@@ -18,6 +18,8 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
+#include "search/search_command.h"
+#include "search/search_expression.h"
 #include "text/folding.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -91,8 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (h.KeywordCount != static_cast<int32_t>(options.keywords.size()) + 1) Fail("keyword count");
   for (int32_t k = 1; k < h.KeywordCount; ++k) {
     const ShortString folded = UpCaseText(ReadKeyword(k));
-    if (KeywordLine < 0 || KeywordLine >= h.LineCount) Fail("a keyword's line lies outside the text");
-    if (FindBytes(UpCaseText(PlainText(lines[static_cast<size_t>(KeywordLine)])), folded) < 0)
+    // The jump scans from the stored line plus the keyword's window.
+    ShortString searched = folded;
+    searched.truncate(kSearchExpressionMax);
+    if (ParseSearchExpression(searched.view()).root() == nullptr) Fail("a keyword the search cannot parse was accepted");
+    UpdateWindowLines();
+    const int64_t place = int64_t{KeywordLine} + WindowLines;
+    ResetSearchExpression();
+    if (place < 1 || place > h.LineCount) Fail("a keyword's place lies outside the text");
+    if (FindBytes(UpCaseText(PlainText(lines[static_cast<size_t>(place - 1)])), folded) < 0)
       Fail("a keyword's place does not hold it");
   }
   ResetDocumentModules();

@@ -42,7 +42,19 @@ void ResetDocumentModules() {
 BuiltDocument BuildTestDocument(const DocRecipe& recipe) {
   TextLines lines;
   for (const std::string& line : recipe.lines) lines.Add(line);
-  return BuildDocument(lines, recipe.options, Stub(recipe.stub_size));
+  BuiltDocument doc = BuildDocument(lines, recipe.options, Stub(recipe.stub_size));
+  DocHeader h;
+  std::memcpy(&h, doc.bytes.data() + doc.data_offset, sizeof h);
+  for (const auto& [built, stored] : recipe.stored_keywords) {
+    if (built.size() != stored.size()) std::abort();
+    for (int32_t n = 1; n < h.KeywordCount; ++n) {
+      char* field = doc.bytes.data() + h.KeywordTablePos + static_cast<size_t>(n - 1) * (h.KeywordFieldSize + 4u);
+      const auto length = static_cast<uint8_t>(field[0]);
+      if (UnscrambleText({field + 1, length}).view() == built)
+        std::memcpy(field + 1, UnscrambleText(stored).chars, length);
+    }
+  }
+  return doc;
 }
 
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit) {

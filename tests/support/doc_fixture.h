@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/doc_format.h"
@@ -31,6 +32,9 @@ struct DocRecipe {
   std::vector<std::string> lines;  // code page 437; a first character 12 makes a page-break line
   BuildOptions options;            // title, maker and notice lines, help notes, keywords, ...
   size_t stub_size = 64;           // the stand-in viewer's length: the document's DataOffset
+  // Keyword texts stored in place of built ones of the same length, as another generator may
+  // write them (one that velumar refuses, such as "C++"): {built text, stored text}.
+  std::vector<std::pair<std::string, std::string>> stored_keywords;
   std::string file_name = "testdoc";
 };
 
