@@ -31,7 +31,7 @@ struct UsageError {
 };
 
 constexpr const char* kHelp =
-    "Usage: velumar build INPUT -o OUTPUT [options]\n"
+    "Usage: velumar build INPUT [-o OUTPUT] [options]\n"
     "       velumar dump FILE\n"
     "       velumar extract FILE [-o OUTPUT] [--encoding utf8|cp437]\n"
     "\n"
@@ -42,7 +42,8 @@ constexpr const char* kHelp =
     "hexadecimal digits sets the foreground and background colour of what follows on the line.\n"
     "\n"
     "Options of build:\n"
-    "  -o, --out FILE        the document to write (mode 0755)\n"
+    "  -o, --out FILE        the document to write (mode 0755); - for standard output;\n"
+    "                        default: INPUT without its extension. INPUT - is standard input\n"
     "  --encoding ENC        the input's encoding: utf8 (default), cp437, latin1 or\n"
     "                        windows-1252; a UTF-16 file is known by its byte order mark\n"
     "  --strict              refuse characters without a code page 437 form, listing each\n"
@@ -95,6 +96,21 @@ bool SameFile(const struct stat& a, const std::string& path) {
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Writes all of bytes to fd; false (errno set) when that fails.
+bool WriteBytes(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  if (!WriteBytes(fd, bytes)) throw VelumarError(name + ": cannot write: " + std::strerror(errno));
+}
+
 // Writes bytes to path through a temporary file beside it and a rename, so that a failed or
 // interrupted build leaves no partial output and never touches the files it reads.
 void WriteAtomically(const std::string& path, std::string_view bytes, const std::vector<std::string>& inputs,
@@ -116,13 +132,7 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
     g_temp_path[0] = '\0';
     throw VelumarError(path + ": cannot create: " + std::strerror(errno));
   }
-  const char* failed = nullptr;
-  for (size_t done = 0; done < bytes.size() && !failed;) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failed = "cannot write";
-    else done += static_cast<size_t>(n);
-  }
+  const char* failed = WriteBytes(fd, bytes) ? nullptr : "cannot write";
   if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
   if (close(fd) != 0 && !failed) failed = "cannot write";
   if (!failed && rename(g_temp_path, path.c_str()) != 0) failed = "cannot write";
@@ -222,6 +232,17 @@ int Number(const std::string& option, const std::string& text, int lo, int hi) {
   return value;
 }
 
+// The document's name without -o: the input's without its extension, beside it.
+std::string DefaultOutput(const std::string& input) {
+  if (input == "-") throw UsageError{"build from standard input needs -o OUTPUT (or -o - for standard output)"};
+  const size_t slash = input.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = input.rfind('.');
+  if (dot == std::string::npos || dot <= name)
+    throw UsageError{"build needs -o OUTPUT: " + input + " has no extension to leave out"};
+  return input.substr(0, dot);
+}
+
 // The input encodings of build; extract writes UTF-8 or code page 437 only.
 Encoding ParseEncoding(const std::string& text, bool input) {
   if (text == "utf8" || text == "utf-8" || text == "UTF-8") return Encoding::kUtf8;
@@ -273,48 +294,60 @@ int Build(Arguments& args) {
     else if (input.empty()) input = a;
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
-  if (input.empty()) throw UsageError{"build needs an INPUT"};
-  if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
+  if (input.empty()) throw UsageError{"build needs an INPUT (- for standard input)"};
+  if (output.empty()) output = DefaultOutput(input);
+  if (output == "-" && isatty(STDOUT_FILENO))
+    throw VelumarError("-o -: standard output is a terminal, which a document would only garble; redirect it");
   if (stub.empty()) stub = DefaultStub();
+  const std::string input_name = input == "-" ? "stdin" : input;  // in messages
 
   // Everything is read and checked before anything is written, so that one run reports every
   // problem.
   BuildMessages messages;
+  auto attempt = [&](const auto& step) {
+    try {
+      step();
+    } catch (const VelumarError& e) {
+      messages.Error(e.what());
+    }
+  };
   SourceOptions text_options;  // option values come from the command line: UTF-8, no colour codes
   text_options.strict = source.strict;
-  o.title = title ? ToCp437(*title, text_options, "--title", messages) : DefaultTitle(input);
+  o.title = title ? ToCp437(*title, text_options, "--title", messages) : input == "-" ? "" : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, text_options, "--maker", messages));
-  if (o.maker_lines.size() > 2) messages.Error("--maker: at most two maker lines");
   for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, text_options, "--help-note", messages));
-  if (o.help_notes.size() > 2) messages.Error("--help-note: at most two help notes");
   if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, text_options, "--exit-prompt", messages);
   for (const std::string& w : highlights)
     o.highlight_words.push_back(ToCp437(w, text_options, "--highlight", messages));
   if (!notice_file.empty()) {
-    SourceOptions notice_options = source;
-    notice_options.wrap = 0;
-    const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), notice_options, notice_file, messages);
-    for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
-    o.notice_origin = notice_file;
+    attempt([&] {
+      SourceOptions notice_options = source;
+      notice_options.wrap = 0;
+      const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), notice_options, notice_file, messages);
+      for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
+      o.notice_origin = notice_file;
+    });
   }
-  if (!keyword_file.empty()) o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), source, keyword_file, messages);
-
-  const std::string stub_bytes = ReadWholeFile(stub);
-  FindOffsetBlock(stub_bytes, stub);
-  const TextLines lines = ReadSourceLines(ReadWholeFile(input), source, input, messages);
+  if (!keyword_file.empty())
+    attempt([&] { o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), source, keyword_file, messages); });
+  std::string stub_bytes;
+  attempt([&] {
+    stub_bytes = ReadWholeFile(stub);
+    FindOffsetBlock(stub_bytes, stub);
+  });
+  TextLines lines;
+  attempt([&] { lines = ReadSourceLines(ReadWholeFile(input), source, input_name, messages); });
   BuiltDocument doc{};
-  if (!messages.HasErrors()) {
-    try {
-      doc = BuildDocument(lines, o, stub_bytes, messages);
-    } catch (const VelumarError& e) {
-      messages.Error(e.what());
-    }
-  }
+  if (!stub_bytes.empty()) attempt([&] { doc = BuildDocument(lines, o, stub_bytes, messages); });
   Report(messages);
   if (messages.HasErrors()) return kExitBadInput;
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
-  WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+  if (output == "-") {
+    WriteAll(STDOUT_FILENO, doc.bytes, "standard output");
+  } else {
+    WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+  }
   return 0;
 }
 

@@ -21,15 +21,18 @@
 
 namespace {
 
-void CheckLength(std::string_view text, size_t limit, const std::string& what) {
-  if (text.size() > limit)
-    throw VelumarError(what + " is " + std::to_string(text.size()) + " characters long, at most " +
-                       std::to_string(limit) + " fit");
+// False, with the error in messages, when text is longer than limit.
+bool CheckLength(std::string_view text, size_t limit, const std::string& what, BuildMessages& messages) {
+  if (text.size() <= limit) return true;
+  messages.Error(what + " is " + std::to_string(text.size()) + " characters long, at most " + std::to_string(limit) +
+                 " fit");
+  return false;
 }
 
 template <size_t N>
-void SetField(StringField<N>& field, std::string_view text, bool scrambled, const std::string& what) {
-  CheckLength(text, N, what);
+void SetField(StringField<N>& field, std::string_view text, bool scrambled, const std::string& what,
+              BuildMessages& messages) {
+  if (!CheckLength(text, N, what, messages)) return;
   ShortString stored = scrambled ? UnscrambleText(text) : ShortString(text);
   field.length = stored.len;
   std::memcpy(field.chars, stored.chars, stored.len);
@@ -288,31 +291,35 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options,
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub,
                             BuildMessages& messages) {
   DocHeader h{};
-  SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice");
-  SetField(h.Title, o.title, true, "the title");
-  if (o.maker_lines.size() > 2) throw VelumarError("at most two maker lines");
-  if (o.maker_lines.size() > 0) SetField(h.MakerLine1, o.maker_lines[0], true, "maker line 1");
-  if (o.maker_lines.size() > 1) SetField(h.MakerLine2, o.maker_lines[1], true, "maker line 2");
+  SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice", messages);
+  SetField(h.Title, o.title, true, "the title", messages);
+  if (o.maker_lines.size() > 2) messages.Error("at most two maker lines");
+  if (o.maker_lines.size() > 0) SetField(h.MakerLine1, o.maker_lines[0], true, "maker line 1", messages);
+  if (o.maker_lines.size() > 1) SetField(h.MakerLine2, o.maker_lines[1], true, "maker line 2", messages);
   h.UseMakerLines = o.use_maker_lines;
   if (o.notice_lines.size() > kNoticeLineCount)
-    throw VelumarError(o.notice_origin + ": more than " + std::to_string(kNoticeLineCount) + " lines");
-  for (size_t k = 0; k < o.notice_lines.size(); ++k)
-    SetField(h.NoticeLines[k], o.notice_lines[k], true, o.notice_origin + ":" + std::to_string(k + 1) + ": the line");
+    messages.Error(o.notice_origin + ": more than " + std::to_string(kNoticeLineCount) + " lines");
+  for (size_t k = 0; k < std::min(o.notice_lines.size(), size_t{kNoticeLineCount}); ++k)
+    SetField(h.NoticeLines[k], o.notice_lines[k], true, o.notice_origin + ":" + std::to_string(k + 1) + ": the line", messages);
   h.ShowNotice = !o.notice_lines.empty();
-  if (o.help_notes.size() > 2) throw VelumarError("at most two help notes");
-  if (o.help_notes.size() > 0) SetField(h.HelpNote1, o.help_notes[0], true, "help note 1");
-  if (o.help_notes.size() > 1) SetField(h.HelpNote2, o.help_notes[1], true, "help note 2");
-  SetField(h.ExitPrompt, o.exit_prompt, true, "the exit prompt");
+  if (o.help_notes.size() > 2) messages.Error("at most two help notes");
+  if (o.help_notes.size() > 0) SetField(h.HelpNote1, o.help_notes[0], true, "help note 1", messages);
+  if (o.help_notes.size() > 1) SetField(h.HelpNote2, o.help_notes[1], true, "help note 2", messages);
+  SetField(h.ExitPrompt, o.exit_prompt, true, "the exit prompt", messages);
   if (o.highlight_words.size() > kHighlightWordMax)
-    throw VelumarError("at most " + std::to_string(kHighlightWordMax) + " highlight words");
-  for (size_t k = 0; k < o.highlight_words.size(); ++k) {
-    if (o.highlight_words[k].empty()) throw VelumarError("an empty highlight word");
+    messages.Error("at most " + std::to_string(kHighlightWordMax) + " highlight words");
+  for (size_t k = 0; k < std::min(o.highlight_words.size(), size_t{kHighlightWordMax}); ++k) {
+    if (o.highlight_words[k].empty()) messages.Error("an empty highlight word");
     SetField(h.HighlightWords[k], UpCaseText(o.highlight_words[k]), true,
-             "highlight word \"" + o.highlight_words[k] + "\"");
+             "highlight word \"" + o.highlight_words[k] + "\"", messages);
   }
-  h.HighlightCount = static_cast<uint8_t>(o.highlight_words.size());
+  h.HighlightCount = static_cast<uint8_t>(std::min(o.highlight_words.size(), size_t{kHighlightWordMax}));
   h.SchemeIndex = static_cast<uint8_t>(o.scheme);
   h.OutputMode = static_cast<uint8_t>(o.output_mode);
+
+  // Every bad option and keyword is reported before anything is built.
+  const std::string keyword_table = MakeKeywordTable(o.keywords, lines, h, messages);
+  if (messages.HasErrors()) return {};
 
   const size_t block = FindOffsetBlock(stub, "stub");
   BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
@@ -335,8 +342,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   }
   CheckSize(out);
   h.KeywordTablePos = static_cast<int32_t>(out.size());
-  out += MakeKeywordTable(o.keywords, lines, h, messages);
-  if (messages.HasErrors()) return {};
+  out += keyword_table;
   CheckSize(out);
   h.PageTablePos = static_cast<int32_t>(out.size());
   int32_t pages = 0;

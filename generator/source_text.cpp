@@ -2,6 +2,7 @@
 #include "generator/source_text.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -366,10 +367,12 @@ TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::
 }
 
 std::string ReadWholeFile(const std::string& path) {
+  const bool standard_input = path == "-";
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0) throw VelumarError(path + ": cannot open: no such file");
+  if (standard_input ? fstat(STDIN_FILENO, &st) != 0 : stat(path.c_str(), &st) != 0)
+    throw VelumarError(path + ": cannot open: no such file");
   if (S_ISDIR(st.st_mode)) throw VelumarError(path + ": is a directory");
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!file) throw VelumarError(path + ": cannot open for reading: " + std::strerror(errno));
   std::string content;
   // A regular file is read in one go; pipes and the like in pieces until their end.
@@ -382,7 +385,7 @@ std::string ReadWholeFile(const std::string& path) {
     if (got < chunk) break;
   }
   bool failed = std::ferror(file);
-  std::fclose(file);
-  if (failed) throw VelumarError(path + ": read error");
+  if (!standard_input) std::fclose(file);
+  if (failed) throw VelumarError((standard_input ? std::string("stdin") : path) + ": read error");
   return content;
 }

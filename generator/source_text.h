@@ -100,5 +100,6 @@ std::string ToCp437(std::string_view text, const SourceOptions& options, std::st
 // Splits a line into pieces of at most `width` characters (see ReadSourceLines).
 std::vector<std::string> WrapLine(std::string_view line, size_t width);
 
-// Reads a whole file; a missing file, a directory or a read error is a VelumarError.
+// Reads a whole file ("-": standard input); a missing file, a directory or a read error is a
+// VelumarError.
 std::string ReadWholeFile(const std::string& path);

@@ -236,7 +236,8 @@ TEST_F(Velumar, BadInputLeavesNothingBehind) {
 TEST_F(Velumar, UsageErrorsExitWithTwo) {
   WriteFile(Path("in.txt"), "x\n");
   const std::vector<std::vector<std::string>> cases = {
-      {"build", Path("in.txt")},
+      {"build", "-"},                         // standard input has no name to take
+      {"build", Path("stub")},                 // nor has a file without an extension
       {"build", "-o", Path("out")},
       {"build", Path("in.txt"), "-o", Path("out"), "--frobnicate"},
       {"build", Path("in.txt"), "-o", Path("out"), "--scheme", "17"},
@@ -259,9 +260,48 @@ TEST_F(Velumar, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(std::filesystem::exists(Path("out")));
   auto help = Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.out.find("Usage: velumar build INPUT -o OUTPUT"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: velumar build INPUT [-o OUTPUT]"), std::string::npos);
   EXPECT_EQ(Run({"build", "--help"}).exit_code, 0);
   EXPECT_EQ(Run({"--version"}).out, "velumar " VELUMAR_VERSION "\n");
+}
+
+// Standard input and output: "-" reads the text, "-o -" writes the document; without -o the
+// document is named after the input.
+TEST_F(Velumar, StandardInputOutputAndTheDefaultName) {
+  WriteFile(Path("text.txt"), "Erste Zeile\nZweite\n");
+  const std::string velumar = testing_support::BuildDir() + "/velumar";
+  const std::string viewer = testing_support::BuildDir() + "/velumar-viewer";
+  auto piped = RunProgram({"/bin/sh", "-c", "\"$0\" build - -o - --stub \"$1\" < \"$2\" > \"$3\"", velumar, viewer,
+                           Path("text.txt"), Path("doc")});
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  ASSERT_EQ(chmod(Path("doc").c_str(), 0755), 0);
+  EXPECT_EQ(RunProgram({Path("doc")}).out, "Erste Zeile\nZweite\n");
+  EXPECT_NE(Run({"dump", Path("doc")}).out.find("Title             \n"), std::string::npos);  // no name to show
+
+  auto named = Run({"build", Path("text.txt"), "--stub", viewer});
+  ASSERT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(RunProgram({Path("text")}).out, "Erste Zeile\nZweite\n");
+  EXPECT_NE(Run({"dump", Path("text")}).out.find("Title             text.txt\n"), std::string::npos);
+
+  WriteFile(Path("bad.txt"), "a\n\xFF\n");
+  auto bad = RunProgram({"/bin/sh", "-c", "\"$0\" build - -o \"$1\" --stub \"$2\" < \"$3\"", velumar, Path("out"), viewer,
+                         Path("bad.txt")});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("stdin:2:1: invalid UTF-8"), std::string::npos) << bad.err;
+
+}
+
+// One run reports every problem of a build: options, files, the text and the keywords.
+TEST_F(Velumar, EveryProblemOfABuildInOneRun) {
+  WriteFile(Path("in.txt"), "a\xFF\nHaus\n");
+  WriteFile(Path("kw.txt"), "C++\nDach\n");
+  auto result = Build({"--title", std::string(71, 't'), "--keywords", Path("kw.txt"), "--notice", Path("missing"),
+                       "--help-note", std::string(41, 'h'), "--help-note", "b", "--help-note", "c"});
+  EXPECT_EQ(result.exit_code, 1);
+  for (const char* want : {"in.txt:1:2: invalid UTF-8", "missing: cannot open", "the title is 71 characters long",
+                           "help note 1 is 41 characters long", "at most two help notes",
+                           "kw.txt:1: keyword \"C++\" cannot be searched", "kw.txt:2: keyword \"Dach\" does not occur"})
+    EXPECT_NE(result.err.find(want), std::string::npos) << want << "\n" << result.err;
 }
 
 TEST_F(Velumar, NeverOverwritesItsInputOrTheStub) {

@@ -1,5 +1,6 @@
-// Keyword jumps end to end: a document built by velumar with keywords that hold the search's
-// operator characters, and the jump to each through the pseudo-terminal as a reader makes it.
+// velumar and its documents on a terminal: keyword jumps end to end (a document built by velumar
+// with keywords that hold the search's operator characters, and the jump to each through the
+// pseudo-terminal as a reader makes it), and a build that would write a document to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,18 @@ TEST(KeywordJump, EveryOperatorCharacterFindsItsPlace) {
     pty.Send("\x1b");
     EXPECT_TRUE(pty.WaitExit().has_value()) << k.text;
   }
+}
+
+// A document written to standard output would only garble a terminal: velumar refuses.
+TEST(VelumarOnATerminal, RefusesToWriteADocumentThere) {
+  testing_support::ScratchDir dir("velumar-terminal");
+  testing_support::WriteFile(dir.Path("text.txt"), "Zeile\n");
+  Pty pty;
+  ASSERT_TRUE(pty.Start({testing_support::BuildDir() + "/velumar", "build", dir.Path("text.txt"), "-o", "-"}));
+  const auto status = pty.WaitExit();
+  ASSERT_TRUE(status.has_value()) << pty.Screen();
+  EXPECT_EQ(status->code, 1);
+  EXPECT_NE(pty.Screen().find("-o -: standard output is a terminal"), std::string::npos) << pty.Screen();
 }
 
 }  // namespace
