@@ -18,8 +18,10 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -54,13 +56,17 @@ constexpr const char* kHelp =
     "  --use-maker-lines     show the maker lines in the help screens\n"
     "  --notice FILE         an opening notice of up to five lines of 40 characters\n"
     "  --help-note TEXT      an extra line of the help screen (up to two, 40 characters)\n"
-    "  --exit-prompt TEXT    the exit question (20 characters; default \"Programm beenden?\")\n"
+    "  --exit-prompt TEXT    the exit question (20 characters; default \"Programm beenden?\",\n"
+    "                        in English \"Quit the program?\")\n"
     "  --no-exit-question    end the viewer without asking\n"
     "  --highlight WORD      a word marked on every page (up to 20, 20 characters each)\n"
     "  --keywords FILE       the keyword list: one keyword a line, optionally a TAB and the\n"
     "                        line where the keyword's place is (default: its first occurrence)\n"
     "  --scheme N            the colour scheme at start, 1 to 16 (default 1)\n"
     "  --output MODE         text output: none, printer or file (default file)\n"
+    "  --language LANG       the viewer's keys, menus and messages: de (German, default), en\n"
+    "                        (English) or auto (German where the reader's locale is German:\n"
+    "                        LC_ALL, LC_MESSAGES or LANG starting with de; else English)\n"
     "  --no-compress         store the lines uncompressed\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
     "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
@@ -257,6 +263,13 @@ void Report(const BuildMessages& messages) {
   for (const std::string& line : messages.Lines()) std::cerr << "velumar: " << line << "\n";
 }
 
+uint32_t ParseLanguage(const std::string& text) {
+  if (text == "de") return static_cast<uint32_t>(UiLanguage::kGerman);
+  if (text == "en") return static_cast<uint32_t>(UiLanguage::kEnglish);
+  if (text == "auto") return static_cast<uint32_t>(UiLanguage::kFromLocale);
+  throw UsageError{"--language wants de, en or auto, not \"" + text + "\""};
+}
+
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
@@ -288,6 +301,7 @@ int Build(Arguments& args) {
       else if (mode == "file") o.output_mode = 2;
       else throw UsageError{"--output wants none, printer or file, not \"" + mode + "\""};
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
+    else if (a == "--language") o.language = ParseLanguage(args.Value(a));
     else if (a == "--wrap") source.wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
@@ -316,7 +330,10 @@ int Build(Arguments& args) {
   o.title = title ? ToCp437(*title, text_options, "--title", messages) : input == "-" ? "" : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, text_options, "--maker", messages));
   for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, text_options, "--help-note", messages));
+  // Without one, the question is the language's own; with the locale's, the viewer picks it.
   if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, text_options, "--exit-prompt", messages);
+  else if (o.language == static_cast<uint32_t>(UiLanguage::kEnglish)) o.exit_prompt = kEnglishTexts.DefaultExitPrompt;
+  else if (o.language == static_cast<uint32_t>(UiLanguage::kFromLocale)) o.exit_prompt.clear();
   for (const std::string& w : highlights)
     o.highlight_words.push_back(ToCp437(w, text_options, "--highlight", messages));
   if (!notice_file.empty()) {

@@ -20,8 +20,8 @@
 #include "generator/source_text.h"
 #include "search/search_command.h"
 #include "search/search_expression.h"
-#include "text/folding.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/folding.h"
 
 namespace {
 

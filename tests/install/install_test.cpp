@@ -255,8 +255,8 @@ TEST(ManPages, VelumarPageNamesEveryOptionOfTheHelp) {
   for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
   // Options as the help shows them: "-o", "--out FILE", "[--encoding utf8|cp437]".
   std::vector<std::string> options;
-  const std::regex option(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
-  for (std::sregex_iterator m(help.out.begin(), help.out.end(), option), end; m != end; ++m)
+  const std::regex option_pattern(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
+  for (std::sregex_iterator m(help.out.begin(), help.out.end(), option_pattern), end; m != end; ++m)
     options.push_back((*m)[2]);
   ASSERT_GT(options.size(), 15u) << help.out;
   for (const std::string& option : options) EXPECT_NE(page.find(option), std::string::npos) << option << " is not in velumar.1";
