@@ -9,12 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/doc_format.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
@@ -119,8 +120,9 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 
 // Writes bytes to path through a temporary file beside it and a rename, so that a failed or
 // interrupted build leaves no partial output and never touches the files it reads.
-void WriteAtomically(const std::string& path, std::string_view bytes, const std::vector<std::string>& inputs,
-                     mode_t mode) {
+// write_to fills the temporary file, given its descriptor and name; false when it could not.
+void WriteAtomically(const std::string& path, const std::vector<std::string>& inputs, mode_t mode,
+                     const std::function<bool(int fd, const char* temp_path)>& write_to) {
   struct stat existing {};
   if (stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) throw VelumarError(path + ": is a directory");
@@ -138,7 +140,15 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
     g_temp_path[0] = '\0';
     throw VelumarError(path + ": cannot create: " + std::strerror(errno));
   }
-  const char* failed = WriteBytes(fd, bytes) ? nullptr : "cannot write";
+  const char* failed = nullptr;
+  try {
+    if (!write_to(fd, g_temp_path)) failed = "cannot write";
+  } catch (...) {  // a damaged document found on the way
+    close(fd);
+    unlink(g_temp_path);
+    g_temp_path[0] = '\0';
+    throw;
+  }
   if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
   if (close(fd) != 0 && !failed) failed = "cannot write";
   if (!failed && rename(g_temp_path, path.c_str()) != 0) failed = "cannot write";
@@ -353,7 +363,18 @@ int Build(Arguments& args) {
     FindOffsetBlock(stub_bytes, stub);
   });
   TextLines lines;
-  attempt([&] { lines = ReadSourceLines(ReadWholeFile(input), source, input_name, messages); });
+  attempt([&] {
+    // Every line takes at least a length byte and its index entry.
+    ReadLimits limits;
+    limits.max_lines = (size_t{INT32_MAX} - kDocHeaderSize - stub_bytes.size()) / 5;
+    std::string text = ReadWholeFile(input, &limits);
+    if (limits.stopped.empty()) {
+      lines = ReadSourceLines(std::move(text), source, input_name, messages);
+    } else {
+      if (limits.at_nul) ReadSourceLines(std::move(text), source, input_name, messages);  // the NUL's place
+      messages.Error(limits.stopped);
+    }
+  });
   BuiltDocument doc{};
   if (!stub_bytes.empty()) attempt([&] { doc = BuildDocument(lines, o, stub_bytes, messages); });
   Report(messages);
@@ -363,7 +384,8 @@ int Build(Arguments& args) {
   if (output == "-") {
     WriteAll(STDOUT_FILENO, doc.bytes, "standard output");
   } else {
-    WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+    WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0755,
+                    [&](int fd, const char*) { return WriteBytes(fd, doc.bytes); });
   }
   return 0;
 }
@@ -397,9 +419,13 @@ int Extract(Arguments& args) {
     std::cout.flush();
     return std::cout ? 0 : kExitBadInput;
   }
-  std::ostringstream text;
-  ExtractDocument(file, text, encoding);
-  WriteAtomically(output, text.str(), {file}, 0644);
+  // Streamed to the file as it is read, like the text to standard output.
+  WriteAtomically(output, {file}, 0644, [&](int, const char* temp_path) {
+    std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
+    ExtractDocument(file, out, encoding);
+    out.close();
+    return !out.fail();
+  });
   return 0;
 }
 

@@ -90,13 +90,15 @@ class LineConverter {
     columns_.clear();
     size_t column = 0;
     char32_t base = 0;  // the character the last byte of out stands for, when it may take an accent
+    bool nul_reported = false;
     for (size_t i = 0; i < raw.size();) {
       ++column;
       const auto b = static_cast<uint8_t>(raw[i]);
       char32_t u = b;
       size_t n = 1;
       if (b == 0) {
-        messages_.Error(place(column) + ": NUL character");
+        if (!nul_reported) messages_.Error(place(column) + ": NUL character");  // once a line: a binary line has many
+        nul_reported = true;
       } else if (b == '\t' && o_.tab_width > 0) {
         const size_t width = ScreenWidth(out, o_.colour_codes);
         for (size_t k = width % static_cast<size_t>(o_.tab_width); k < static_cast<size_t>(o_.tab_width); ++k)
@@ -366,8 +368,9 @@ TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::
   return lines;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, ReadLimits* limits) {
   const bool standard_input = path == "-";
+  const std::string name = standard_input ? "stdin" : path;
   struct stat st {};
   if (standard_input ? fstat(STDIN_FILENO, &st) != 0 : stat(path.c_str(), &st) != 0)
     throw VelumarError(path + ": cannot open: no such file");
@@ -375,17 +378,38 @@ std::string ReadWholeFile(const std::string& path) {
   std::FILE* file = standard_input ? stdin : std::fopen(path.c_str(), "rb");
   if (!file) throw VelumarError(path + ": cannot open for reading: " + std::strerror(errno));
   std::string content;
-  // A regular file is read in one go; pipes and the like in pieces until their end.
-  size_t chunk = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size) + 1);
+  // In pieces, so that a file that cannot become a document is given up as soon as that shows.
+  constexpr size_t kPiece = size_t{1} << 20;
+  size_t lines = 0;
   for (;;) {
-    size_t had = content.size();
-    content.resize(had + chunk);
-    size_t got = std::fread(content.data() + had, 1, chunk, file);
+    const size_t had = content.size();
+    content.resize(had + kPiece);
+    const size_t got = std::fread(content.data() + had, 1, kPiece, file);
     content.resize(had + got);
-    if (got < chunk) break;
+    if (limits) {
+      const std::string_view piece = std::string_view(content).substr(had);
+      lines += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      if (lines > limits->max_lines) {
+        limits->stopped = name + ": more than " + std::to_string(limits->max_lines) +
+                          " lines, each of which takes at least 5 bytes: the document would be 2 GiB or larger";
+        break;
+      }
+      const bool utf16 = content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
+                                                 (content[0] == '\xFE' && content[1] == '\xFF'));
+      if (const size_t nul = utf16 ? std::string_view::npos : piece.find('\0'); nul != std::string_view::npos) {
+        // The line of the first NUL byte is kept, for the message that says where it is.
+        const size_t line_end = content.find('\n', had + nul);
+        if (line_end != std::string::npos) content.resize(line_end + 1);
+        limits->stopped = name + ": reading stopped at its first NUL byte: it is no text file";
+        limits->at_nul = true;
+        break;
+      }
+    }
+    if (got < kPiece) break;
   }
   bool failed = std::ferror(file);
   if (!standard_input) std::fclose(file);
-  if (failed) throw VelumarError((standard_input ? std::string("stdin") : path) + ": read error");
+  if (failed) throw VelumarError(name + ": read error");
   return content;
 }

@@ -2,6 +2,7 @@
 // 437 lines of a document, with their errors located by file, line and column.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -100,6 +101,14 @@ std::string ToCp437(std::string_view text, const SourceOptions& options, std::st
 // Splits a line into pieces of at most `width` characters (see ReadSourceLines).
 std::vector<std::string> WrapLine(std::string_view line, size_t width);
 
+// Where reading a text gives up: past max_lines (a document has room for fewer), or after the
+// line of the first NUL byte (a binary file). `stopped` then says why.
+struct ReadLimits {
+  size_t max_lines = SIZE_MAX;
+  std::string stopped;
+  bool at_nul = false;  // what was read ends with the line of the NUL byte
+};
+
 // Reads a whole file ("-": standard input); a missing file, a directory or a read error is a
-// VelumarError.
-std::string ReadWholeFile(const std::string& path);
+// VelumarError. With limits, reading may stop early (see ReadLimits).
+std::string ReadWholeFile(const std::string& path, ReadLimits* limits = nullptr);

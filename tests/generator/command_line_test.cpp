@@ -178,12 +178,15 @@ TEST_F(Velumar, StrictAndErrorsListEveryPlace) {
     EXPECT_NE(strict.err.find(place), std::string::npos) << place << "\n" << strict.err;
   EXPECT_FALSE(std::filesystem::exists(Path("out")));
 
-  WriteFile(Path("in.txt"), "a\xFF" "b\n" + std::string(256, 'x') + "\n\xE4\xB8\xAD\nc\0d\n"s + "e\xFE\n");
+  // A NUL byte ends the reading: no text file holds one.
+  WriteFile(Path("in.txt"), "a\xFF" "b\n" + std::string(256, 'x') + "\n\xE4\xB8\xAD\ne\xFE\nc\0d\0\nnever read\xFF\n"s);
   auto errors = Build();
   EXPECT_EQ(errors.exit_code, 1);
+  EXPECT_EQ(errors.err.find("in.txt:6:"), std::string::npos) << errors.err;
+  EXPECT_EQ(errors.err.find("in.txt:5:4:"), std::string::npos) << errors.err;  // one NUL error a line
   for (const char* place : {"in.txt:1:2: invalid UTF-8 (a Latin-1 or Windows-1252 file wants --encoding latin1",
-                            "in.txt:2:256: line is longer", "in.txt:3:1: character U+4E2D", "in.txt:4:2: NUL character",
-                            "in.txt:5:2: invalid UTF-8\n"})
+                            "in.txt:2:256: line is longer", "in.txt:3:1: character U+4E2D", "in.txt:4:2: invalid UTF-8\n",
+                            "in.txt:5:2: NUL character", "in.txt: reading stopped at its first NUL byte: it is no text file"})
     EXPECT_NE(errors.err.find(place), std::string::npos) << place << "\n" << errors.err;
 
   std::string many;
