@@ -18,6 +18,7 @@
 #include "document/doc_format.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/markdown.h"
 #include "generator/source_text.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
@@ -52,6 +53,9 @@ constexpr const char* kHelp =
     "  --strict              refuse characters without a code page 437 form, listing each\n"
     "  --colour-codes        read \"\xC2\xB0" "1E\" (degree sign, two hexadecimal digits) as a colour code\n"
     "  --tab-width N         expand tabs to the next multiple of N columns (default 8)\n"
+    "  --markdown            the input is Markdown (so is an INPUT named .md): its headings\n"
+    "                        become the keyword list, its markup goes; --wrap fills paragraphs\n"
+    "  --page-per-heading N  a page for each heading of level N or above (Markdown)\n"
     "  --title TEXT          the title row (default: the input's file name), up to 70 characters\n"
     "  --maker TEXT          a line about the document's maker (up to two, 70 characters each)\n"
     "  --use-maker-lines     show the maker lines in the help screens\n"
@@ -287,6 +291,8 @@ int Build(Arguments& args) {
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
+  bool markdown = false;
+  MarkdownOptions markdown_options;
   while (!args.Done()) {
     std::string a = args.Next();
     if (a == "-o" || a == "--out") output = args.Value(a);
@@ -294,6 +300,8 @@ int Build(Arguments& args) {
     else if (a == "--strict") args.NoValue(a), source.strict = true;
     else if (a == "--colour-codes") args.NoValue(a), source.colour_codes = true;
     else if (a == "--tab-width") source.tab_width = Number(a, args.Value(a), 1, 32);
+    else if (a == "--markdown") args.NoValue(a), markdown = true;
+    else if (a == "--page-per-heading") markdown_options.page_per_heading = Number(a, args.Value(a), 1, 6);
     else if (a == "--title") title = args.Value(a);
     else if (a == "--maker") makers.push_back(args.Value(a));
     else if (a == "--use-maker-lines") args.NoValue(a), o.use_maker_lines = true;
@@ -319,6 +327,12 @@ int Build(Arguments& args) {
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
   if (input.empty()) throw UsageError{"build needs an INPUT (- for standard input)"};
+  markdown = markdown || IsMarkdownName(input);
+  if (markdown_options.page_per_heading > 0 && !markdown) throw UsageError{"--page-per-heading is for Markdown input"};
+  if (markdown) {  // Markdown fills its paragraphs itself, so that its lines stay where its headings say
+    markdown_options.wrap = source.wrap;
+    source.wrap = 0;
+  }
   if (output.empty()) output = DefaultOutput(input);
   if (output == "-" && isatty(STDOUT_FILENO))
     throw VelumarError("-o -: standard output is a terminal, which a document would only garble; redirect it");
@@ -368,7 +382,17 @@ int Build(Arguments& args) {
     ReadLimits limits;
     limits.max_lines = (size_t{INT32_MAX} - kDocHeaderSize - stub_bytes.size()) / 5;
     std::string text = ReadWholeFile(input, &limits);
-    if (limits.stopped.empty()) {
+    if (limits.stopped.empty() && markdown) {
+      // Markdown is UTF-8 (or the encoding given), its markup ASCII: the markup goes first.
+      PlainMarkdown plain = MarkdownToPlain(text, markdown_options);
+      text = std::move(plain.text);
+      lines = ReadSourceLines(std::move(text), source, input_name, messages);
+      for (const MarkdownHeading& h : plain.headings) {
+        std::string keyword = ToCp437(h.text, source, input_name + ":" + std::to_string(h.line), messages);
+        if (keyword.size() > 254) keyword.resize(254);
+        o.keywords.emplace_back(std::move(keyword), h.line, input_name + ":" + std::to_string(h.line), true);
+      }
+    } else if (limits.stopped.empty()) {
       lines = ReadSourceLines(std::move(text), source, input_name, messages);
     } else {
       if (limits.at_nul) ReadSourceLines(std::move(text), source, input_name, messages);  // the NUL's place

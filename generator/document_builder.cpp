@@ -119,7 +119,18 @@ std::string OperatorIn(std::string_view text) {
   return std::string("\"") + c + "\" as " + meaning;
 }
 
-void ReportPlace(const KeywordEntry& k, const TextLines& lines, std::string_view folded, BuildMessages& messages) {
+// A keyword that cannot be stored: an error, or for one velumar chose a warning and its removal.
+constexpr int32_t kLeftOut = INT32_MIN;
+void Refuse(KeywordEntry& k, std::string message, BuildMessages& messages) {
+  if (!k.optional) {
+    messages.Error(std::move(message));
+    return;
+  }
+  messages.Warning(std::move(message) + "; it is left out of the keyword list");
+  k.line = kLeftOut;
+}
+
+void ReportPlace(KeywordEntry& k, const TextLines& lines, std::string_view folded, BuildMessages& messages) {
   std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
                         (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
   for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
@@ -127,7 +138,7 @@ void ReportPlace(const KeywordEntry& k, const TextLines& lines, std::string_view
       message += " (only in a page label, which the search does not see)";
       break;
     }
-  messages.Error(std::move(message));
+  Refuse(k, std::move(message), messages);
 }
 
 // The stored line of each keyword. The viewer's jump parses the keyword as a search expression
@@ -142,14 +153,14 @@ void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines,
   std::vector<KeywordEntry*> entries;
   for (KeywordEntry& k : keywords) {
     if (k.line < 0 || k.line > static_cast<int64_t>(lines.size())) {
-      messages.Error(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
-                     " is not in the text (1 to " + std::to_string(lines.size()) + ")");
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
+                    " is not in the text (1 to " + std::to_string(lines.size()) + ")", messages);
       continue;
     }
     if (HasSearchSyntax(k.text) && ParseSearchExpression(SearchedText(k.text).view()).root() == nullptr) {
-      messages.Error(k.origin + ": keyword \"" + k.text + "\" cannot be searched: the viewer's search reads " +
-                     OperatorIn(k.text) +
-                     " and finds no term beside it; leave it out, or write words on both sides of it");
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\" cannot be searched: the viewer's search reads " +
+                    OperatorIn(k.text) + " and finds no term beside it; leave it out, or write words on both sides of it",
+             messages);
       continue;
     }
     patterns.emplace_back(UpCaseText(k.text).view());
@@ -179,13 +190,15 @@ void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines,
     if (WindowLines == 1) SearchWindow.SetSingleLine(line.view());
     else SearchWindow.SetSlot(0, line.view());
     if (EvaluateSearchTree(tree.root(), SearchWindow) != SearchResult::Match) {
-      messages.Error(k.origin + ": keyword \"" + k.text + "\" is not found at its place, line " + std::to_string(place) +
-                     ": the viewer's search reads " + OperatorIn(k.text) + "; leave it out");
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\" is not found at its place, line " + std::to_string(place) +
+                    ": the viewer's search reads " + OperatorIn(k.text) + "; leave it out",
+             messages);
       continue;
     }
     k.line = place - WindowLines;  // below 1 for an early place: the jump starts at line 1 at least
   }
   ResetSearchExpression();  // the search's own state, as the viewer starts with it
+  std::erase_if(keywords, [](const KeywordEntry& k) { return k.line == kLeftOut; });
 }
 
 bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }

@@ -9,11 +9,12 @@
 #include "generator/source_text.h"
 
 struct KeywordEntry {
-  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword")
-      : text(std::move(text_)), line(line_), origin(std::move(origin_)) {}
+  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword", bool optional_ = false)
+      : text(std::move(text_)), line(line_), origin(std::move(origin_)), optional(optional_) {}
   std::string text;    // code page 437, as the list shows it
-  int32_t line;        // the line of its place; 0: its first occurrence
+  int32_t line;        // the first line its place may be on; 0: its first occurrence
   std::string origin;  // where it came from, for messages ("words.txt:4")
+  bool optional;       // one velumar chose (a heading): a problem leaves it out with a warning
 };
 
 // Every text in code page 437.
