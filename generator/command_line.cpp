@@ -155,11 +155,21 @@ void WriteAtomically(const std::string& path, const std::vector<std::string>& in
   }
   if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
   if (close(fd) != 0 && !failed) failed = "cannot write";
+  // An interrupt between the rename and the end of the run would report a failed build for an
+  // output that is whole: from the rename on the interrupts wait, and once the output is in
+  // place they stay blocked, since the run has nothing left to lose.
+  sigset_t interrupts, before;
+  sigemptyset(&interrupts);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, sig);
+  sigprocmask(SIG_BLOCK, &interrupts, &before);
   if (!failed && rename(g_temp_path, path.c_str()) != 0) failed = "cannot write";
   const int error = errno;
   if (failed) unlink(g_temp_path);
   g_temp_path[0] = '\0';
-  if (failed) throw VelumarError(path + ": " + failed + ": " + std::strerror(error));
+  if (failed) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    throw VelumarError(path + ": " + failed + ": " + std::strerror(error));
+  }
 }
 
 // The default title: the input's file name, with characters code page 437 lacks as "?".
