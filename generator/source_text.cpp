@@ -327,7 +327,7 @@ TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::
   size_t pos = 0;
   auto keep = [&](std::string_view line) {
     if (grown.empty() && kept + line.size() <= pos) {
-      std::memmove(bytes.data() + kept, line.data(), line.size());
+      if (!line.empty()) std::memmove(bytes.data() + kept, line.data(), line.size());
       kept += line.size();
     } else {
       grown.append(line);
