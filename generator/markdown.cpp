@@ -250,6 +250,22 @@ PlainMarkdown MarkdownToPlain(std::string_view markdown, const MarkdownOptions& 
     result.text += '\n';
     ++line_number;
   };
+  // Code, tables and quotes keep their lines; with wrap, one longer than that is cut into
+  // pieces here, so that the line numbers of the headings stay those of the document.
+  auto emit_as_is = [&](std::string_view line) {
+    const auto width = static_cast<size_t>(options.wrap);
+    while (width > 0 && Utf8Length(line) > width) {
+      size_t cut = 0, chars = 0;  // the byte where character width + 1 begins
+      for (; cut < line.size(); ++cut) {
+        if ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) continue;
+        if (chars == width) break;
+        ++chars;
+      }
+      emit(line.substr(0, cut));
+      line.remove_prefix(cut);
+    }
+    emit(line);
+  };
   // The paragraph or list item being gathered: its lines, their markup removed, and the indent
   // of its continuation lines.
   std::vector<std::string> paragraph;
@@ -290,7 +306,7 @@ PlainMarkdown MarkdownToPlain(std::string_view markdown, const MarkdownOptions& 
           IsBlank(line.substr(line.find(marker) + marker.size())))
         fence = {};
       else
-        emit(line);  // code as it stands
+        emit_as_is(line);  // code as it stands
       continue;
     }
     int level = 0;
@@ -302,7 +318,7 @@ PlainMarkdown MarkdownToPlain(std::string_view markdown, const MarkdownOptions& 
       flush();
       emit("");
     } else if (paragraph.empty() && LeadingSpaces(line) >= 4) {
-      emit(line);  // indented code
+      emit_as_is(line);  // indented code
     } else if (AtxHeading(line, level, text)) {
       flush();
       heading(PlainInline(text), level);
@@ -312,7 +328,7 @@ PlainMarkdown MarkdownToPlain(std::string_view markdown, const MarkdownOptions& 
       heading(title, level);
     } else if (const std::string_view t = Trimmed(line); !t.empty() && (t[0] == '|' || t[0] == '>')) {
       flush();
-      emit(PlainInline(line));  // table rows and quotes keep their lines
+      emit_as_is(PlainInline(line));  // table rows and quotes keep their lines
     } else if (const size_t width = ListMarker(line); width > 0) {
       flush();
       list_item = true;

@@ -32,17 +32,19 @@ TEST(Markdown, BlocksHeadingsPagesAndFilling) {
   options.wrap = 20;
   const PlainMarkdown plain = MarkdownToPlain(
       "# Eins #\n\nein Absatz, der\nweiter geht und gefüllt wird\n\n## Zwei\n    eingerückt *bleibt*\n"
-      "~~~\n# kein Titel\n~~~\n1. Punkt mit Text zum Füllen\n\nDrei\n---\n",
+      "~~~\n# kein Titel\n~~~\n1. Punkt mit Text zum Füllen\n\nDrei\n---\n```\nÄußerst lange Codezeile, geteilt\n```\n"
+      "# Vier\n",
       options);
   EXPECT_EQ(plain.text,
-            "\fEins\nEins\n\nein Absatz, der\nweiter geht und\ngefüllt wird\n\nZwei\n    eingerückt *bleibt*\n"
-            "# kein Titel\n1. Punkt mit Text\n   zum Füllen\n\nDrei\n");
-  ASSERT_EQ(plain.headings.size(), 3u);
+            "\fEins\nEins\n\nein Absatz, der\nweiter geht und\ngefüllt wird\n\nZwei\n    eingerückt *blei\nbt*\n"
+            "# kein Titel\n1. Punkt mit Text\n   zum Füllen\n\nDrei\nÄußerst lange Codeze\nile, geteilt\n\fVier\nVier\n");
+  ASSERT_EQ(plain.headings.size(), 4u);
   EXPECT_EQ(plain.headings[0].text, "Eins");
   EXPECT_EQ(plain.headings[0].line, 2);  // after its page break
   EXPECT_EQ(plain.headings[1].line, 8);
   EXPECT_EQ(plain.headings[2].text, "Drei");
-  EXPECT_EQ(plain.headings[2].line, 14);
+  EXPECT_EQ(plain.headings[2].line, 15);  // after the indented code cut in two
+  EXPECT_EQ(plain.headings[3].line, 19);
   EXPECT_TRUE(IsMarkdownName("docs/x.md"));
   EXPECT_FALSE(IsMarkdownName("docs/md.txt"));
 }
