@@ -410,17 +410,29 @@ int Build(Arguments& args) {
     }
   });
   BuiltDocument doc{};
-  if (!stub_bytes.empty()) attempt([&] { doc = BuildDocument(lines, o, stub_bytes, messages); });
+  if (stub_bytes.empty() || messages.HasErrors()) {
+    if (!stub_bytes.empty()) attempt([&] { BuildDocument(lines, o, stub_bytes, messages); });  // its errors too
+  } else if (output == "-") {  // a pipe cannot be written out of order: built in memory
+    attempt([&] { doc = BuildDocument(lines, o, stub_bytes, messages); });
+    if (!messages.HasErrors()) attempt([&] { WriteAll(STDOUT_FILENO, doc.bytes, "standard output"); });
+  } else {
+    // Written to the file as it is built; with an error found on the way, the file goes.
+    struct Refused {};
+    try {
+      attempt([&] {
+        WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0755, [&](int fd, const char*) {
+          doc = BuildDocument(lines, o, stub_bytes, messages, fd);
+          if (messages.HasErrors()) throw Refused{};
+          return true;
+        });
+      });
+    } catch (const Refused&) {
+    }
+  }
   Report(messages);
   if (messages.HasErrors()) return kExitBadInput;
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
-  if (output == "-") {
-    WriteAll(STDOUT_FILENO, doc.bytes, "standard output");
-  } else {
-    WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0755,
-                    [&](int fd, const char*) { return WriteBytes(fd, doc.bytes); });
-  }
   return 0;
 }
 

@@ -1,8 +1,11 @@
 // Building document executables.
 #include "generator/document_builder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -38,16 +41,67 @@ void SetField(StringField<N>& field, std::string_view text, bool scrambled, cons
   std::memcpy(field.chars, stored.chars, stored.len);
 }
 
-void PutInt32(std::string& out, int32_t value) {
-  char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.append(bytes, 4);
-}
+// The document as it is written: held in a string, or written to a file as it grows (a large
+// text is then not held twice). Only the last bytes written can be changed (their buffer), the
+// header's placeholder with WriteAt, and the records cut back with Truncate.
+class DocumentOut {
+ public:
+  explicit DocumentOut(std::string& memory, int fd = -1) : buffer_(memory), fd_(fd) {}
+  size_t size() const { return flushed_ + buffer_.size(); }
+  void Append(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (fd_ >= 0 && buffer_.size() >= kFlushAt) Flush();
+  }
+  void Append(size_t n, char c) { Append(std::string(n, c)); }
+  void PutInt32(int32_t value) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    Append(std::string_view(bytes, 4));
+  }
+  // Over bytes written before: those in the file, then those still in the buffer.
+  void WriteAt(size_t at, std::string_view bytes) {
+    if (at < flushed_) {
+      const std::string_view in_file = bytes.substr(0, flushed_ - at);
+      if (pwrite(fd_, in_file.data(), in_file.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(in_file.size()))
+        Failed();
+      bytes.remove_prefix(in_file.size());
+      at = flushed_;
+    }
+    std::memcpy(buffer_.data() + (at - flushed_), bytes.data(), bytes.size());
+  }
+  void Truncate(size_t n) {
+    if (n >= flushed_) {
+      buffer_.resize(n - flushed_);
+      return;
+    }
+    buffer_.clear();
+    if (ftruncate(fd_, static_cast<off_t>(n)) != 0 || lseek(fd_, static_cast<off_t>(n), SEEK_SET) < 0) Failed();
+    flushed_ = n;
+  }
+  void Flush() {
+    if (fd_ < 0) return;
+    for (size_t done = 0; done < buffer_.size();) {
+      const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Failed();
+      done += static_cast<size_t>(n);
+    }
+    flushed_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kFlushAt = size_t{1} << 20;
+  [[noreturn]] static void Failed() { throw VelumarError(std::string("cannot write the document: ") + std::strerror(errno)); }
+  std::string& buffer_;
+  int fd_;
+  size_t flushed_ = 0;
+};
 
 void PutUint32At(std::string& out, size_t at, uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
 
 // Every position in a document is an int32.
-void CheckSize(const std::string& document) {
+void CheckSize(const DocumentOut& document) {
   if (document.size() > static_cast<size_t>(INT32_MAX)) throw VelumarError("the document would be 2 GiB or larger");
 }
 
@@ -73,28 +127,32 @@ std::array<uint64_t, 256> CharacterCounts(const TextLines& lines) {
 }
 
 // Appends the text records of all lines to out, coded when asked and when every line's codes
-// fit a record (else plain, and `compress` turns off).
-void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, std::string& out) {
+// fit a record (else plain, and `compress` turns off); the code, for the records' sizes.
+LineCode AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, DocumentOut& out) {
   const size_t start = out.size();
   LineCode code;
+  std::string record;
   if (compress) {
     code = MakeLineCode(CharacterCounts(lines));
     for (size_t i = 0; i < lines.size() && compress; ++i) {
-      compress = AppendCodedRecord(code, lines[i], out);
+      record.clear();
+      compress = AppendCodedRecord(code, lines[i], record);
+      out.Append(record);
       if (i % 4096 == 0) CheckSize(out);
     }
   }
   if (!compress) {
-    out.resize(start);
+    out.Truncate(start);
     code = LineCode{};  // every character with an empty code
     for (size_t i = 0; i < lines.size(); ++i) {
-      out += static_cast<char>(lines[i].size());
-      out.append(lines[i]);
+      out.Append(1, static_cast<char>(lines[i].size()));
+      out.Append(lines[i]);
       if (i % 4096 == 0) CheckSize(out);
     }
   }
   CheckSize(out);
   WriteCodeDescription(code, header.CodeTree);
+  return code;
 }
 
 // What the viewer makes of a keyword's text when it jumps: folded and cut like a typed
@@ -242,7 +300,8 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
     table.append(header.KeywordFieldSize, '\0');
     table[field] = static_cast<char>(scrambled.len);
     std::memcpy(table.data() + field + 1, scrambled.chars, scrambled.len);
-    PutInt32(table, sorted[n].entry->line);
+    const int32_t line = sorted[n].entry->line;
+    table.append(reinterpret_cast<const char*>(&line), 4);
   }
   return table;
 }
@@ -312,7 +371,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options,
 }
 
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub,
-                            BuildMessages& messages) {
+                            BuildMessages& messages, int fd) {
   DocHeader h{};
   SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice", messages);
   SetField(h.Title, o.title, true, "the title", messages);
@@ -346,39 +405,42 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
 
   const size_t block = FindOffsetBlock(stub, "stub");
   BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
-  std::string& out = doc.bytes;
-  out.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 5 * lines.size());  // the plain size
-  out.append(stub);
-  PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
-  PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
-  PatchLanguageWord(out, block, o.language);
-  out.append(kDocHeaderSize, '\0');  // filled in at the end
+  if (fd < 0) doc.bytes.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 6 * lines.size() +
+                                keyword_table.size());  // at most, so that it is never copied
+  DocumentOut out(doc.bytes, fd);
+  std::string viewer(stub);
+  PutUint32At(viewer, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
+  PutUint32At(viewer, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
+  PatchLanguageWord(viewer, block, o.language);
+  out.Append(viewer);
+  out.Append(kDocHeaderSize, '\0');  // filled in at the end
   CheckSize(out);
   const size_t text_start = out.size();
 
-  AppendRecords(lines, doc.compressed, h, out);
+  const LineCode code = AppendRecords(lines, doc.compressed, h, out);
   h.Compressed = doc.compressed;
   h.LineCount = static_cast<int32_t>(lines.size());
   h.LineIndexPos = static_cast<int32_t>(out.size());
   for (size_t i = 0, pos = text_start; i < lines.size(); ++i) {
-    PutInt32(out, static_cast<int32_t>(pos));
-    pos += 1 + static_cast<uint8_t>(out[pos]);  // both kinds: a length byte, then that many
+    out.PutInt32(static_cast<int32_t>(pos));
+    pos += doc.compressed ? CodedRecordSize(code, lines[i]) : 1 + lines[i].size();
   }
   CheckSize(out);
   h.KeywordTablePos = static_cast<int32_t>(out.size());
-  out += keyword_table;
+  out.Append(keyword_table);
   CheckSize(out);
   h.PageTablePos = static_cast<int32_t>(out.size());
   int32_t pages = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) {
-      PutInt32(out, static_cast<int32_t>(i + 1));
+      out.PutInt32(static_cast<int32_t>(i + 1));
       ++pages;
     }
   }
   h.PageCount = pages;
   CheckSize(out);
   h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
-  std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
+  out.WriteAt(doc.data_offset, std::string_view(reinterpret_cast<const char*>(&h), sizeof h));
+  out.Flush();
   return doc;
 }

@@ -46,9 +46,11 @@ struct BuiltDocument {
 // Builds the executable from the viewer stub; bad options are a VelumarError, and so are bad
 // keywords, all of them in its message.
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub);
-// The same with the keywords' errors in messages; with any there, the result is empty.
+// The same with the errors of the options and keywords in messages; with any there, the result
+// is empty and nothing is written. With a file descriptor (a new, empty file) the document is
+// written there as it is built instead of held in bytes.
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub,
-                            BuildMessages& messages);
+                            BuildMessages& messages, int fd = -1);
 
 // Where the stub's offset block begins; a VelumarError unless there is exactly one.
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);

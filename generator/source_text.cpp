@@ -323,7 +323,8 @@ TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::
   // than their characters, wrapped pieces with their colour) go to `grown` from then on.
   size_t kept = 0;
   std::string grown;
-  std::vector<size_t> ends;
+  std::vector<uint32_t> ends;
+  ends.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);  // grown once, not doubled
   size_t pos = 0;
   auto keep = [&](std::string_view line) {
     if (grown.empty() && kept + line.size() <= pos) {
@@ -332,7 +333,8 @@ TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::
     } else {
       grown.append(line);
     }
-    ends.push_back(kept + grown.size());
+    if (kept + grown.size() > UINT32_MAX) throw VelumarError(std::string(file_name) + ": more than 4 GiB of text");
+    ends.push_back(static_cast<uint32_t>(kept + grown.size()));
   };
   if (options.encoding == Encoding::kUtf8 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
   LineConverter converter(options, messages);
@@ -384,12 +386,15 @@ std::string ReadWholeFile(const std::string& path, ReadLimits* limits) {
   size_t lines = 0;
   for (;;) {
     const size_t had = content.size();
-    content.resize(had + kPiece);
-    const size_t got = std::fread(content.data() + had, 1, kPiece, file);
+    // Within what was reserved for a regular file (its size and one byte, to see its end), so
+    // that the text is never copied; a pipe's grows as it comes.
+    const size_t piece = content.capacity() > had ? std::min(kPiece, content.capacity() - had) : kPiece;
+    content.resize(had + piece);
+    const size_t got = std::fread(content.data() + had, 1, piece, file);
     content.resize(had + got);
     if (limits) {
-      const std::string_view piece = std::string_view(content).substr(had);
-      lines += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      const std::string_view fresh = std::string_view(content).substr(had);
+      lines += static_cast<size_t>(std::count(fresh.begin(), fresh.end(), '\n'));
       if (lines > limits->max_lines) {
         limits->stopped = name + ": more than " + std::to_string(limits->max_lines) +
                           " lines, each of which takes at least 5 bytes: the document would be 2 GiB or larger";
@@ -397,7 +402,7 @@ std::string ReadWholeFile(const std::string& path, ReadLimits* limits) {
       }
       const bool utf16 = content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
                                                  (content[0] == '\xFE' && content[1] == '\xFF'));
-      if (const size_t nul = utf16 ? std::string_view::npos : piece.find('\0'); nul != std::string_view::npos) {
+      if (const size_t nul = utf16 ? std::string_view::npos : fresh.find('\0'); nul != std::string_view::npos) {
         // The line of the first NUL byte is kept, for the message that says where it is.
         const size_t line_end = content.find('\n', had + nul);
         if (line_end != std::string::npos) content.resize(line_end + 1);
@@ -406,7 +411,7 @@ std::string ReadWholeFile(const std::string& path, ReadLimits* limits) {
         break;
       }
     }
-    if (got < kPiece) break;
+    if (got < piece) break;
   }
   bool failed = std::ferror(file);
   if (!standard_input) std::fclose(file);

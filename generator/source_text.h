@@ -19,7 +19,7 @@ class TextLines {
  public:
   void Add(std::string_view line) {
     bytes_.append(line);
-    ends_.push_back(bytes_.size());
+    ends_.push_back(static_cast<uint32_t>(bytes_.size()));
   }
   size_t size() const { return ends_.size(); }
   std::string_view operator[](size_t i) const {
@@ -28,14 +28,14 @@ class TextLines {
   }
   size_t TotalBytes() const { return bytes_.size(); }
   // Takes over lines laid out back to back in bytes, each ending at its entry of ends.
-  void Assign(std::string bytes, std::vector<size_t> ends) {
+  void Assign(std::string bytes, std::vector<uint32_t> ends) {
     bytes_ = std::move(bytes);
     ends_ = std::move(ends);
   }
 
  private:
   std::string bytes_;
-  std::vector<size_t> ends_;
+  std::vector<uint32_t> ends_;  // a document's text is far below 4 GiB
 };
 
 // The input's encoding. A file that begins with a UTF-16 byte order mark is read as UTF-16
