@@ -108,6 +108,29 @@ TEST_F(Velumar, LineTooLongForCodesIsStoredPlain) {
   EXPECT_EQ(Run({"extract", Path("out"), "--encoding", "cp437"}).out, line + "\n");
 }
 
+// A document is written to its file as it is built, to standard output from memory: the same
+// bytes, also when a last line's codes do not fit and the records already written are written
+// again uncompressed.
+TEST_F(Velumar, StreamedAndHeldDocumentsAreTheSame) {
+  std::string text;
+  for (int n = 0; text.size() < 3u << 20; ++n) text += "Zeile " + std::to_string(n) + " mit etwas Text darin, der sich wiederholt\n";
+  std::string last;
+  for (int c = 1; c < 256; ++c)
+    if (c != '\n' && c != '\t' && c != '\r') last += static_cast<char>(c);
+  const std::string viewer = testing_support::BuildDir() + "/velumar-viewer";
+  for (const std::string& input : {text, text + last.substr(0, 250) + "\n"}) {
+    WriteFile(Path("in.txt"), input);
+    auto streamed = Run({"build", Path("in.txt"), "--encoding", "cp437", "--colour-codes", "-o", Path("doc"), "--stub", viewer});
+    ASSERT_EQ(streamed.exit_code, 0) << streamed.err;
+    auto held = RunProgram({"/bin/sh", "-c", "\"$0\" build \"$1\" --encoding cp437 --colour-codes -o - --stub \"$2\" > \"$3\"",
+                            testing_support::BuildDir() + "/velumar", Path("in.txt"), viewer, Path("held")});
+    ASSERT_EQ(held.exit_code, 0) << held.err;
+    EXPECT_EQ(ReadFile(Path("doc")), ReadFile(Path("held")));
+    EXPECT_EQ(Run({"extract", Path("doc"), "--encoding", "cp437"}).out, input);
+    EXPECT_EQ(streamed.err.find("stored uncompressed") != std::string::npos, input.size() > text.size()) << streamed.err;
+  }
+}
+
 TEST_F(Velumar, WrapSplitsLongLines) {
   WriteFile(Path("in.txt"), std::string(300, 'x') + "\n");
   EXPECT_EQ(Build().exit_code, 1);
