@@ -38,13 +38,11 @@ KeywordMatcher::KeywordMatcher(const std::vector<std::string>& patterns, const s
   std::vector<int32_t> edge_begin(n + 1, 0);
   for (size_t v = 1; v < n; ++v) ++edge_begin[parent[v] + 1];
   std::partial_sum(edge_begin.begin(), edge_begin.end(), edge_begin.begin());
-  edge_node_.resize(n > 0 ? n - 1 : 0);
-  edge_byte_.resize(edge_node_.size());
+  edges_.resize(n > 0 ? n - 1 : 0);
   std::vector<int32_t> fill(edge_begin.begin(), edge_begin.end() - 1);
   for (size_t v = 1; v < n; ++v) {
     const int32_t at = fill[parent[v]]++;
-    edge_node_[at] = static_cast<int32_t>(v);
-    edge_byte_[at] = byte[v];
+    edges_[at] = {static_cast<int32_t>(v), byte[v]};
   }
   nodes_.resize(n);
   for (size_t v = 0; v < n; ++v) {
@@ -74,15 +72,15 @@ KeywordMatcher::KeywordMatcher(const std::vector<std::string>& patterns, const s
       node.dense = static_cast<int32_t>(dense_tables_.size());
       dense_tables_.resize(dense_tables_.size() + 256, -1);
       for (int32_t k = node.first_edge; k < node.first_edge + node.edge_count; ++k)
-        dense_tables_[static_cast<size_t>(node.dense) + edge_byte_[k]] = edge_node_[k];
+        dense_tables_[static_cast<size_t>(node.dense) + edges_[k].byte] = edges_[k].node;
       for (size_t c = 0; c < 256; ++c) {
         int32_t& to = dense_tables_[static_cast<size_t>(node.dense) + c];
         if (to < 0) to = u == 0 ? 0 : Step(node.fail, static_cast<uint8_t>(c));
       }
     }
     for (int32_t k = node.first_edge; k < node.first_edge + node.edge_count; ++k) {
-      nodes_[edge_node_[k]].fail = u == 0 ? 0 : Step(node.fail, edge_byte_[k]);
-      queue.push_back(edge_node_[k]);
+      nodes_[edges_[k].node].fail = u == 0 ? 0 : Step(node.fail, edges_[k].byte);
+      queue.push_back(edges_[k].node);
     }
     const bool ends = ending_begin_[u + 1] > ending_begin_[u];
     node.output = ends ? u : u == 0 ? -1 : nodes_[node.fail].output;
@@ -93,7 +91,7 @@ int32_t KeywordMatcher::Child(int32_t at, uint8_t c) const {
   const Node& node = nodes_[at];
   if (node.dense >= 0) return dense_tables_[static_cast<size_t>(node.dense) + c];
   for (int32_t k = node.first_edge, end = node.first_edge + node.edge_count; k < end; ++k)
-    if (edge_byte_[k] >= c) return edge_byte_[k] == c ? edge_node_[k] : -1;
+    if (edges_[k].byte >= c) return edges_[k].byte == c ? edges_[k].node : -1;
   return -1;
 }
 

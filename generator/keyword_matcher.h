@@ -24,7 +24,7 @@ class KeywordMatcher {
   int32_t Child(int32_t node, uint8_t c) const;
   int32_t Step(int32_t node, uint8_t c) const;
 
-  // A trie node: its edges are edge_byte_/edge_node_[first_edge .. + edge_count - 1], by byte.
+  // A trie node: its edges are edges_[first_edge .. + edge_count - 1], by byte.
   struct Node {
     int32_t first_edge = 0;
     int32_t edge_count = 0;
@@ -34,8 +34,11 @@ class KeywordMatcher {
     int32_t stamp = 0;    // the line whose matches last visited it
   };
   std::vector<Node> nodes_;
-  std::vector<int32_t> edge_node_;
-  std::vector<uint8_t> edge_byte_;
+  struct Edge {
+    int32_t node;
+    uint8_t byte;
+  };
+  std::vector<Edge> edges_;
   std::vector<int32_t> dense_tables_;
   // The patterns that end at node n, by start line: ending_[ending_begin_[n] .. ending_begin_[n+1]);
   // those before next_[n] are found.
