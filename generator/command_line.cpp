@@ -17,6 +17,7 @@
 
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/html_page.h"
 #include "generator/source_text.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
@@ -59,6 +60,10 @@ constexpr const char* kHelp =
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
     "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
     "                        " VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer from velumar's directory)\n"
+    "  --html                write one web page that shows the document in a browser, opened\n"
+    "                        from disk or any server; it loads nothing (the viewer for the page,\n"
+    "                        velumar-viewer.wasm with its .js and .html beside it, is found as\n"
+    "                        the viewer is; --stub names the .wasm)\n"
     "\n"
     "dump prints a document's header, its checksum verdict and its counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
@@ -155,17 +160,24 @@ bool IsRegularFile(const std::string& path) {
 // The viewer to copy when no --stub is given: beside velumar in a build tree, or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub() {
+std::string DefaultStub(const std::string& file_name, std::string_view missing_hint) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string beside = dir + "velumar-viewer";
+  const std::string beside = dir + file_name;
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer").lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + file_name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer found, neither " + beside + " nor " + installed + "; give one with --stub PATH");
+  throw VelumarError("no viewer found, neither " + beside + " nor " + installed + "; " + std::string(missing_hint));
+}
+
+// The page's parts beside its module: the same name with .js and .html.
+PageParts ReadPageParts(const std::string& wasm) {
+  std::string base = wasm;
+  if (base.size() > 5 && base.ends_with(".wasm")) base.resize(base.size() - 5);
+  return PageParts{ReadWholeFile(base + ".html"), ReadWholeFile(base + ".js")};
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -228,6 +240,7 @@ int Build(Arguments& args) {
   std::optional<std::string> title;
   Encoding encoding = Encoding::kUtf8;
   int wrap = 0;
+  bool html = false;
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
@@ -254,13 +267,18 @@ int Build(Arguments& args) {
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--html") args.NoValue(a), html = true;
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (input.empty()) input = a;
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
   if (input.empty()) throw UsageError{"build needs an INPUT"};
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
-  if (stub.empty()) stub = DefaultStub();
+  if (stub.empty() && html)
+    stub = DefaultStub("velumar-viewer.wasm",
+                       "velumar was built without emscripten's em++, so it has no viewer for the page; "
+                       "install emscripten and build again, or give one with --stub PATH");
+  if (stub.empty()) stub = DefaultStub("velumar-viewer", "give one with --stub PATH");
 
   o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
@@ -278,11 +296,15 @@ int Build(Arguments& args) {
 
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
+  const PageParts page = html ? ReadPageParts(stub) : PageParts{};
   const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
   const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
-  WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+  if (html)
+    WriteAtomically(output, BuildHtmlPage(page, doc, lines, o.title), {input, stub, notice_file, keyword_file}, 0644);
+  else
+    WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
   return 0;
 }
 

@@ -24,16 +24,6 @@ PrinterRoutes g_routes;
 // a write error, not end the viewer.
 struct sigaction g_sigpipe_before {};
 
-// 0..2 for LPT1..LPT3 and PRN, -1 for a file name.
-int PrinterPort(std::string_view name) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  std::string n;
-  for (char c : name) n += upper(c);
-  if (n == "PRN") return 0;
-  if (n.size() == 4 && n.starts_with("LPT") && n[3] >= '1' && n[3] <= '3') return n[3] - '1';
-  return -1;
-}
-
 // The opened file is the running executable (same inode on the same device, which also
 // catches symbolic and hard links).
 bool IsOwnExecutable(const struct stat& target) {
@@ -131,7 +121,7 @@ void ResetPrinterRoutes() { g_routes = PrinterRoutes{}; }
 
 int OpenOutput(OutputDevice& out, std::string_view name) {
   out = OutputDevice{};
-  int port = PrinterPort(name);
+  int port = PrinterPortOf(name);
   if (port < 0) return name.empty() ? ENOENT : OpenForWriting(out, cp437::ToUtf8(name), true);
   int error = OpenForWriting(out, g_routes.devices[static_cast<size_t>(port)], false);
   // A missing device file, or a node without its device behind it: the spooler prints.

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+// 0..2 for LPT1..LPT3 and PRN, -1 for a file name.
+inline int PrinterPortOf(std::string_view name) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  std::string n;
+  for (char c : name) n += upper(c);
+  if (n == "PRN") return 0;
+  if (n.size() == 4 && n.starts_with("LPT") && n[3] >= '1' && n[3] <= '3') return n[3] - '1';
+  return -1;
+}
+
 struct OutputDevice {
   int fd = -1;           // the file, the device or the spooler's pipe; -1 when closed
   int spooler_pid = -1;  // the spooler reading the pipe, -1 for none
