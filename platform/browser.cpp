@@ -77,8 +77,14 @@ class BrowserBackend final : public Backend {
   void Idle() override {
     TakeInput();
     if (!keys_.empty()) return;
-    Flush();
-    velumar_js_waiting();  // what the page shows now is what the viewer waits on
+    // Input taken since the last idle call may still wait in the flags of the layers above
+    // (a click's release); an idle call with nothing new since the one before means the
+    // viewer has dealt with all of it, and what the page shows is what it waits on.
+    if (!took_input_) {
+      Flush();
+      velumar_js_waiting();
+    }
+    took_input_ = false;
     Pause(kIdleMs);
   }
 
@@ -132,8 +138,10 @@ class BrowserBackend final : public Backend {
 
   void TakeInput() {
     char chunk[kInputChunk];
-    for (int n; keys_.size() < kMaxQueuedKeys && (n = velumar_js_take_input(chunk, kInputChunk)) > 0;)
+    for (int n; keys_.size() < kMaxQueuedKeys && (n = velumar_js_take_input(chunk, kInputChunk)) > 0;) {
       Decode(std::string_view(chunk, static_cast<size_t>(n)));
+      took_input_ = true;
+    }
   }
 
   // Every chunk is one whole key or mouse event of the page, so nothing waits for more.
@@ -157,6 +165,7 @@ class BrowserBackend final : public Backend {
   const double start_ms_ = emscripten_get_now();
   uint32_t last_yield_ms_ = 0;
   bool terminating_ = false;
+  bool took_input_ = false;
 
   uint8_t shown_[kScreenBytes] = {};
   bool shown_valid_ = false;
