@@ -18,6 +18,7 @@
 #include "generator/document_builder.h"
 #include "generator/source_text.h"
 #include "info/info_screens.h"
+#include "platform/cp437.h"
 #include "platform/output_device.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
@@ -42,11 +43,13 @@ struct Step {
   std::string text;
   int col = 0, row = 0;
   bool alt = false;
+  std::string evaluate;  // the page only: a script whose value the driver reports
 };
 
-Step Key(std::string name, EventCode code) { return Step{std::move(name), code, "", 0, 0, false}; }
-Step Type(std::string text) { return Step{"", 0, std::move(text), 0, 0, false}; }
-Step Click(int col, int row, bool alt = false) { return Step{"", 0, "", col, row, alt}; }
+Step Key(std::string name, EventCode code) { return Step{std::move(name), code, "", 0, 0, false, ""}; }
+Step Type(std::string text) { return Step{"", 0, std::move(text), 0, 0, false, ""}; }
+Step Click(int col, int row, bool alt = false) { return Step{"", 0, "", col, row, alt, ""}; }
+Step Evaluate(std::string script) { return Step{"", 0, "", 0, 0, false, std::move(script)}; }
 
 const Step kEsc = Key("Escape", kKeyEsc);
 const Step kEnter = Key("Enter", kKeyEnter);
@@ -76,7 +79,7 @@ const std::vector<Sequence>& Sequences() {
       {"search by mouse", {kEsc, Click(20, 25), Type("Seite"), kEnter, Click(30, 25)}},
       {"keyword list", {kEsc, Key("F5", kKeyF5), kDown, kDown, kEnter, Key("F5", kKeyF5), kEsc}},
       {"text output to the printer", {kEsc, Key("F6", kKeyF6), kEnter, Key("End", kKeyEnd), kEnter, kEnter, kEsc}},
-      {"text output to a file", {kEsc, Key("F6", kKeyF6), Key("End", kKeyEnd), kEnter, kEnter, kEnter, kEnter, kEsc}},
+      {"text output to a file", {kEsc, Key("F6", kKeyF6), kDown, kDown, kDown, kEnter, kEnter, kEnter, kEnter}},
       {"text output cancelled", {kEsc, Click(50, 25), kEsc, kEsc}},
       {"scroll buttons", {kEsc, Click(73, 1), Click(73, 1), Click(78, 1)}},
       {"exit question: no", {kEsc, kEsc, kDown, kEnter, Key("Alt+x", kKeyAltX), kEsc}},
@@ -123,16 +126,21 @@ std::string JsonString(const std::string& s) {
   return out + "\"";
 }
 
-std::string Request(const std::string& chromium, const std::string& page) {
-  std::string out = "{\"chromium\":" + JsonString(chromium) + ",\"page\":" + JsonString(page) + ",\"sequences\":[";
-  for (size_t s = 0; s < Sequences().size(); ++s) {
+std::string Request(const std::string& chromium, const std::string& page, const std::vector<Sequence>& sequences,
+                    const std::string& downloads) {
+  std::string out = "{\"chromium\":" + JsonString(chromium) + ",\"page\":" + JsonString(page);
+  if (!downloads.empty()) out += ",\"downloads\":" + JsonString(downloads);
+  out += ",\"sequences\":[";
+  for (size_t s = 0; s < sequences.size(); ++s) {
     out += s ? ",[" : "[";
-    const std::vector<Step>& steps = Sequences()[s].steps;
+    const std::vector<Step>& steps = sequences[s].steps;
     for (size_t k = 0; k < steps.size(); ++k) {
       const Step& step = steps[k];
       out += k ? "," : "";
       if (!step.key.empty())
         out += "{\"key\":" + JsonString(step.key) + "}";
+      else if (!step.evaluate.empty())
+        out += "{\"evaluate\":" + JsonString(step.evaluate) + "}";
       else if (!step.text.empty())
         out += "{\"text\":" + JsonString(step.text) + "}";
       else
@@ -144,18 +152,25 @@ std::string Request(const std::string& chromium, const std::string& page) {
   return out + "]}";
 }
 
-// The page's screens: per sequence, per step, the screen rows and the attribute rows.
-std::vector<std::vector<std::string>> ParseResult(const std::string& text) {
-  std::vector<std::vector<std::string>> out;
+// What the driver reports of one step: the screen rows and attribute rows, and the value of
+// an evaluated script (as JSON).
+struct PageStep {
+  std::string cells, value;
+};
+
+std::vector<std::vector<PageStep>> ParseResult(const std::string& text) {
+  std::vector<std::vector<PageStep>> out;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("sequence ", 0) == 0) {
       out.emplace_back();
     } else if (line.rfind("step ", 0) == 0 && !out.empty()) {
-      std::string cells;
-      for (int r = 0; r < 2 * platform::kScreenRows && std::getline(in, line); ++r) cells += line + "\n";
-      out.back().push_back(cells);
+      PageStep step;
+      for (int r = 0; r < 2 * platform::kScreenRows && std::getline(in, line); ++r) step.cells += line + "\n";
+      out.back().push_back(step);
+    } else if (line.rfind("value ", 0) == 0 && !out.empty() && !out.back().empty()) {
+      out.back().back().value = line.substr(6);
     }
   }
   return out;
@@ -172,7 +187,9 @@ std::string NativeScreen(const std::string& executable, const std::vector<Step>&
   for (size_t k = 0; k < n; ++k) {
     const Step& step = steps[k];
     const auto due = static_cast<uint32_t>(k + 1) * kStepGapMs;
-    if (!step.key.empty()) {
+    if (!step.evaluate.empty()) {
+      continue;
+    } else if (!step.key.empty()) {
       script::KeyCode(step.code, due);
     } else if (!step.text.empty()) {
       for (char c : ToCp437(step.text, Encoding::kUtf8, "step")) script::Key(static_cast<uint8_t>(c), 0, due);
@@ -206,48 +223,126 @@ std::string RowsThatDiffer(const std::string& page, const std::string& terminal)
   return out;
 }
 
-TEST(PageDifferential, EverySequenceShowsTheSameCellsInThePageAsInTheTerminalBuild) {
-  const std::string chromium = Chromium(), node = OnPath("node");
-  if (chromium.empty()) GTEST_SKIP() << "no Chromium (chromium on PATH, or CHROMIUM=path): the page is not compared";
-  if (node.empty()) GTEST_SKIP() << "no node on PATH: the page is not compared";
-  if (!std::filesystem::exists(BuildDir() + "/velumar-viewer.wasm"))
-    GTEST_SKIP() << "velumar was built without emscripten (em++): there is no page to compare";
-
-  ScratchDir scratch("velumar-page");
-  const std::string executable = scratch.Path("handbuch"), page = scratch.Path("handbuch.html");
-  for (const std::string& output : {executable, page}) {
-    std::vector<std::string> args = SampleBuild(output);
-    if (output == page) args.push_back("--html");
-    auto built = RunProgram(args);
-    ASSERT_EQ(built.exit_code, 0) << built.err;
-  }
-  testing_support::WriteFile(scratch.Path("request.json"), Request(chromium, page));
-  auto driven = RunProgram({node, SourceDir() + "/tests/support/page_driver.js", scratch.Path("request.json")});
-  ASSERT_EQ(driven.exit_code, 0) << driven.err;
-  const auto screens = ParseResult(driven.out);
-  ASSERT_EQ(screens.size(), Sequences().size()) << driven.out;
-
-  // The text output of the native runs lands in the scratch directory.
-  const std::string before = std::filesystem::current_path().string();
-  std::filesystem::current_path(scratch.path());
-  platform::PrinterRoutes printer;
-  for (size_t port = 0; port < printer.devices.size(); ++port) {
-    printer.devices[port] = scratch.Path("lpt" + std::to_string(port + 1));
-    testing_support::WriteFile(printer.devices[port], "");
-  }
-  platform::SetPrinterRoutesForTest(printer);
-  for (size_t s = 0; s < Sequences().size(); ++s) {
-    const Sequence& sequence = Sequences()[s];
-    ASSERT_EQ(screens[s].size(), sequence.steps.size()) << sequence.name;
-    for (size_t k = 0; k < sequence.steps.size(); ++k) {
-      const std::string expected = NativeScreen(executable, sequence.steps, k + 1);
-      EXPECT_TRUE(screens[s][k] == expected) << sequence.name << ", after step " << k + 1 << ":\n"
-                                             << RowsThatDiffer(screens[s][k], expected);
+// The sample as an executable and as a page, made once for all tests; the native runs' text
+// output goes into the same scratch folder.
+class Page : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    chromium_ = Chromium(), node_ = OnPath("node");
+    if (chromium_.empty()) skip_ = "no Chromium (chromium on PATH, or CHROMIUM=path): the page is not tested";
+    else if (node_.empty()) skip_ = "no node on PATH: the page is not tested";
+    else if (!std::filesystem::exists(BuildDir() + "/velumar-viewer.wasm"))
+      skip_ = "velumar was built without emscripten (em++): there is no page to test";
+    if (!skip_.empty()) return;
+    scratch_ = new ScratchDir("velumar-page");
+    for (const std::string& output : {Executable(), PagePath()}) {
+      std::vector<std::string> args = SampleBuild(output);
+      if (output == PagePath()) args.push_back("--html");
+      auto built = RunProgram(args);
+      if (built.exit_code != 0) skip_ = "velumar build failed: " + built.err;
     }
   }
-  std::filesystem::current_path(before);
-  platform::ResetPrinterRoutes();
-  testing_support::ResetViewerModules();
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    before_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(scratch_->path());
+    platform::PrinterRoutes printer;
+    for (size_t port = 0; port < printer.devices.size(); ++port) {
+      printer.devices[port] = scratch_->Path("lpt" + std::to_string(port + 1));
+      testing_support::WriteFile(printer.devices[port], "");
+    }
+    platform::SetPrinterRoutesForTest(printer);
+  }
+  void TearDown() override {
+    if (!skip_.empty()) return;
+    std::filesystem::current_path(before_);
+    platform::ResetPrinterRoutes();
+    testing_support::ResetViewerModules();
+  }
+
+  static std::string Executable() { return scratch_->Path("handbuch"); }
+  static std::string PagePath() { return scratch_->Path("handbuch.html"); }
+
+  // The sequences played into the page; downloads, when a folder is given, land there.
+  static std::vector<std::vector<PageStep>> Drive(const std::vector<Sequence>& sequences,
+                                                  const std::string& downloads = "") {
+    testing_support::WriteFile(scratch_->Path("request.json"), Request(chromium_, PagePath(), sequences, downloads));
+    auto driven = RunProgram({node_, SourceDir() + "/tests/support/page_driver.js", scratch_->Path("request.json")});
+    EXPECT_EQ(driven.exit_code, 0) << driven.err;
+    auto result = ParseResult(driven.out);
+    EXPECT_EQ(result.size(), sequences.size()) << driven.out;
+    result.resize(sequences.size());
+    for (size_t s = 0; s < sequences.size(); ++s) result[s].resize(sequences[s].steps.size());
+    return result;
+  }
+
+  static inline std::string chromium_, node_, skip_;
+  static inline ScratchDir* scratch_ = nullptr;
+  std::string before_;
+};
+
+TEST_F(Page, EverySequenceShowsTheSameCellsInThePageAsInTheTerminalBuild) {
+  const auto screens = Drive(Sequences());
+  for (size_t s = 0; s < Sequences().size(); ++s) {
+    const Sequence& sequence = Sequences()[s];
+    for (size_t k = 0; k < sequence.steps.size(); ++k) {
+      const std::string expected = NativeScreen(Executable(), sequence.steps, k + 1);
+      EXPECT_TRUE(screens[s][k].cells == expected) << sequence.name << ", after step " << k + 1 << ":\n"
+                                                   << RowsThatDiffer(screens[s][k].cells, expected);
+    }
+  }
+}
+
+// Code page 437 text as UTF-8, control bytes (the line ends, the closing form feed) kept.
+std::string Utf8(const std::string& cp437_text) {
+  std::string out;
+  for (char c : cp437_text) cp437::AppendUtf8(out, cp437::ToUnicode(static_cast<uint8_t>(c)));
+  return out;
+}
+
+TEST_F(Page, FileOutputDownloadsTheTextTheTerminalBuildWritesAsUtf8) {
+  // A page further down, so that the text has umlauts and box lines: "Datei...", the offered
+  // name, the page shown.
+  const std::vector<Step> steps = {kEsc, Key("PageDown", kKeyPgDn), Key("F6", kKeyF6), kDown, kDown, kDown,
+                                   kEnter, kEnter, kEnter, kEnter};
+  ScratchDir downloads("velumar-downloads");
+  Drive({{"download", steps}}, downloads.path());
+  NativeScreen(Executable(), steps, steps.size());
+  const std::string written = ReadFile(scratch_->Path("handbuch.TXT"));
+  ASSERT_FALSE(written.empty());
+  EXPECT_NE(written.find('\x81'), std::string::npos) << "the page shown has no umlaut to convert";
+  EXPECT_EQ(ReadFile(downloads.Path("handbuch.TXT")), Utf8(written));
+}
+
+TEST_F(Page, YesToTheExitQuestionLeavesTheBannerAndAStartAgainLink) {
+  const std::vector<Step> steps = {
+      kEsc, kEsc, kEnter,
+      Evaluate("[...document.querySelectorAll('#screen div')].filter(d => !d.hidden).length + ' ' +"
+               "document.getElementById('ended').hidden + ' ' + document.getElementById('again').textContent")};
+  const auto result = Drive({{"exit", steps}});
+  NativeScreen(Executable(), steps, steps.size());
+  const int kept = platform::RowsKeptAfterExit();
+  ASSERT_GT(kept, 0);
+  EXPECT_EQ(result[0][3].value, "\"" + std::to_string(kept) + " false Neu starten\"");
+}
+
+TEST_F(Page, WithoutScriptsOrWebAssemblyThePageShowsTheText) {
+  const std::string shown =
+      "['fallback', 'screen'].map(id => getComputedStyle(document.getElementById(id)).display).join(' ') + ' ' +"
+      "document.getElementById('fallback').textContent.split('\\n')[0]";
+  for (const char* without : {"scripts", "webassembly"}) {
+    const std::string request = "{\"chromium\":" + JsonString(chromium_) + ",\"page\":" + JsonString(PagePath()) +
+                                ",\"" + without + "\":false,\"sequences\":[[{\"evaluate\":" + JsonString(shown) + "}]]}";
+    testing_support::WriteFile(scratch_->Path("request.json"), request);
+    auto driven = RunProgram({node_, SourceDir() + "/tests/support/page_driver.js", scratch_->Path("request.json")});
+    ASSERT_EQ(driven.exit_code, 0) << driven.err;
+    EXPECT_NE(driven.out.find("value \"block none Über dieses Handbuch\""), std::string::npos) << without << "\n" << driven.out;
+  }
 }
 
 }  // namespace

@@ -6,11 +6,18 @@
 //
 //   node page_driver.js REQUEST.json > RESULT.json
 //
-// REQUEST: {"chromium": path, "page": path, "sequences": [[step, ...], ...]}
+// REQUEST: {"chromium": path, "page": path, "downloads": folder (optional),
+//           "sequences": [[step, ...], ...]}
 // A step: {"key": "F3"} (names below, "Shift+", "Ctrl+", "Alt+" before them or before a
-// letter), {"text": "Tipp"}, {"click": [col, row], "alt": false}.
-// RESULT: {"sequences": [{"firstScreenMs": n, "steps": [{"screen", "attributes", "ms"}]}]}
-// ms: from the step's first event to the viewer waiting again, as the driver sees it.
+// letter), {"text": "Tipp"}, {"click": [col, row], "alt": false}, or {"evaluate": script},
+// which adds a line "value JSON" after the step's screen.
+// Downloads go into the folder; the driver ends once they are complete. With "scripts": false
+// or "webassembly": false the page runs without them (no viewer starts), and only evaluate
+// steps make sense.
+// RESULT, as text: per sequence a line "sequence S first-screen-ms F", then per step a line
+// "step K ms M" and the 25 rows of the screen (UTF-8) and the 25 rows of attributes (two hex
+// digits a cell). F: from the start of loading to the first complete screen, as the page
+// measures it; M: from the step's first event to the viewer waiting again, as the driver sees it.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -64,13 +71,17 @@ class Browser {
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
 
+  // Asks Chromium to close and waits until it has (killing it if it does not), so that
+  // nothing writes to the profile any more when it is removed.
   async close() {
-    if (this.child.exitCode === null) {
+    if (this.child.exitCode === null && this.child.signalCode === null) {
       const exited = new Promise((resolve) => this.child.once('exit', resolve));
-      this.child.kill();
+      this.send('Browser.close').catch(() => {});
+      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
       await exited;
+      clearTimeout(timer);
     }
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
   }
 }
 
@@ -131,6 +142,17 @@ class Page {
   }
 }
 
+// Chromium writes a download under a temporary name and renames it when complete.
+async function downloadsComplete(folder) {
+  const deadline = Date.now() + STEP_TIMEOUT_MS;
+  for (;;) {
+    const names = fs.readdirSync(folder);
+    if (names.length > 0 && !names.some((n) => n.endsWith('.crdownload'))) return;
+    if (Date.now() > deadline) fail('timed out waiting for the downloads in ' + folder);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
 async function main() {
   const request = JSON.parse(fs.readFileSync(process.argv[2] || fail('no request file'), 'utf8'));
   const browser = new Browser(request.chromium);
@@ -142,26 +164,39 @@ async function main() {
     await page.send('Runtime.enable');
     await page.send('Emulation.setDeviceMetricsOverride',
                     { width: request.width || 1000, height: request.height || 700, deviceScaleFactor: 1, mobile: false });
+    if (request.downloads)
+      await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(request.downloads) });
+    const viewer = request.scripts !== false && request.webassembly !== false;
+    if (request.scripts === false) await page.send('Emulation.setScriptExecutionDisabled', { value: true });
+    if (request.webassembly === false)
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
     const url = 'file://' + path.resolve(request.page);
-    const result = { sequences: [] };
-    for (const sequence of request.sequences) {
+    let out = '';
+    for (const [s, sequence] of request.sequences.entries()) {
       await page.send('Page.navigate', { url });
+      if (!viewer) {
+        await page.until('document.readyState === "complete"', 'the page to load');
+        out += 'sequence ' + s + '\n';
+        for (const step of sequence) out += 'value ' + JSON.stringify(await page.evaluate(step.evaluate)) + '\n';
+        continue;
+      }
       await page.quiet();
-      const out = { firstScreenMs: await page.evaluate('velumarPage.firstScreenMs()'), steps: [] };
-      for (const step of sequence) {
+      out += 'sequence ' + s + ' first-screen-ms ' + (await page.evaluate('velumarPage.firstScreenMs()')) + '\n';
+      for (const [k, step] of sequence.entries()) {
         const started = Date.now();
         if (step.key) await page.key(step.key);
         else if (step.text !== undefined) for (const ch of step.text) await page.character(ch);
         else if (step.click) await page.click(step.click[0], step.click[1], !!step.alt);
-        else fail('unknown step ' + JSON.stringify(step));
+        else if (step.evaluate === undefined) fail('unknown step ' + JSON.stringify(step));
         await page.quiet();
-        const ms = Date.now() - started;
-        out.steps.push({ screen: await page.evaluate('velumarPage.screen()'),
-                         attributes: await page.evaluate('velumarPage.attributes()'), ms });
+        out += 'step ' + k + ' ms ' + (Date.now() - started) + '\n';
+        out += await page.evaluate('velumarPage.screen()');
+        out += await page.evaluate('velumarPage.attributes()');
+        if (step.evaluate !== undefined) out += 'value ' + JSON.stringify(await page.evaluate(step.evaluate)) + '\n';
       }
-      result.sequences.push(out);
     }
-    process.stdout.write(JSON.stringify(result));
+    if (request.downloads) await downloadsComplete(request.downloads);
+    process.stdout.write(out);
   } finally {
     await browser.close();
   }
