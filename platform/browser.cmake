@@ -3,6 +3,9 @@
 # velumar-viewer.js, velumar-viewer.wasm and the page template velumar-viewer.html into
 # VELUMAR_BROWSER_OUTPUT_DIR.
 add_compile_options(-Wall -Wextra)
+# Optimised across the sources, as the native release build: the search's work on every line.
+add_compile_options(-flto)
+add_link_options(-flto)
 set(sources)
 foreach(folder platform mouse screen dialogs document search core output info)
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)

@@ -19,6 +19,15 @@ EM_JS(int, velumar_js_take_input, (char* buffer, int capacity), {
   return Module.velumarTakeInput(HEAPU8.subarray(buffer, buffer + capacity));
 });
 EM_JS(void, velumar_js_waiting, (), { Module.velumarWaiting(); });
+// Gives the page one turn of its event loop: a message to itself, which no timer clamping
+// delays (a timer of 0 ms waits 4 ms once timers nest).
+EM_ASYNC_JS(void, velumar_js_yield, (), {
+  await new Promise(function(resolve) {
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() { resolve(); };
+    channel.port2.postMessage(0);
+  });
+});
 EM_JS(void, velumar_js_bell, (), { Module.velumarBell(); });
 EM_JS(void, velumar_js_ended, (int code, int kept_rows, const char* message, int length), {
   Module.velumarEnded(code, kept_rows, UTF8ToString(message, length));
@@ -29,6 +38,7 @@ namespace {
 
 constexpr uint32_t kIdleMs = 10;      // the longest an idle call waits for input
 constexpr uint32_t kYieldEveryMs = 50;  // KeyPressed lets the page run at least this often
+constexpr uint32_t kMaxPollEvery = 4096;
 constexpr size_t kMaxQueuedKeys = 256;
 constexpr int kInputChunk = 256;
 
@@ -59,9 +69,18 @@ class BrowserBackend final : public Backend {
   }
 
   // Asked once per line by a search: the page gets its turn (and its events) only every
-  // kYieldEveryMs, which costs the scan little.
+  // kYieldEveryMs. Even the clock is a call into the page that costs more than a line's
+  // search, so it is read only every poll_every_ calls, a number kept at about one reading a
+  // millisecond.
   bool KeyPressed() override {
-    if (keys_.empty() && NowMs() - last_yield_ms_ >= kYieldEveryMs) Pause(0);
+    if (keys_.empty() && ++polls_ >= poll_every_) {
+      polls_ = 0;
+      const uint32_t now = NowMs();
+      if (now == last_poll_ms_ && poll_every_ < kMaxPollEvery) poll_every_ *= 2;
+      else if (now - last_poll_ms_ > 2 && poll_every_ > 1) poll_every_ /= 2;
+      last_poll_ms_ = now;
+      if (now - last_yield_ms_ >= kYieldEveryMs) Pause(0);
+    }
     return !keys_.empty();
   }
 
@@ -131,7 +150,10 @@ class BrowserBackend final : public Backend {
   // into the queue, mouse reports to the handler (as the driver would at interrupt time).
   void Pause(uint32_t ms) {
     Flush();
-    emscripten_sleep(ms);
+    if (ms == 0)
+      velumar_js_yield();
+    else
+      emscripten_sleep(ms);
     last_yield_ms_ = NowMs();
     TakeInput();
   }
@@ -164,6 +186,7 @@ class BrowserBackend final : public Backend {
 
   const double start_ms_ = emscripten_get_now();
   uint32_t last_yield_ms_ = 0;
+  uint32_t last_poll_ms_ = 0, polls_ = 0, poll_every_ = 1;
   bool terminating_ = false;
   bool took_input_ = false;
 
