@@ -1,6 +1,9 @@
 # What `cmake --install` puts where, and the Debian package cpack makes of it:
 #   bin/velumar                              the generator
 #   libexec/velumar/velumar-viewer           the viewer it copies into every document
+#   libexec/velumar/velumar-viewer.wasm, .js, .html
+#                                            the viewer for pages (velumar build --html), where
+#                                            em++ built it (platform/browser_viewer.cmake)
 #   share/man/man1/velumar.1                 making documents
 #   share/man/man1/velumar-viewer.1          reading them
 # VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
