@@ -17,6 +17,7 @@
 #include "platform/terminal.h"
 #endif
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
 
 int main() {
 #ifdef __EMSCRIPTEN__

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "platform/platform.h"
@@ -78,6 +78,19 @@ void SetUpCaches() {
   Allocate(LineIndexCache, other_size, 4);
   Allocate(KeywordCache, other_size, static_cast<uint16_t>(HeaderImage.KeywordFieldSize + 4));
   Allocate(PageCache, other_size, 4);
+}
+
+bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word) {
+  ResetDocumentFile();
+  ResetLineCodec();
+  ResetRecordReader();
+  ProgramPath = path;
+  DataOffset = data_offset;
+  QuietExitWord = quiet_exit_word;
+  if (!ReadDocHeader(path)) return false;
+  BuildCodeTree(HeaderImage.CodeTree);
+  SetUpCaches();
+  return true;
 }
 
 void ResetRecordReader() {

@@ -2,7 +2,7 @@
 
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

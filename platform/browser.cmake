@@ -2,16 +2,17 @@
 # Configured by platform/browser_viewer.cmake from the native build; writes
 # velumar-viewer.js, velumar-viewer.wasm and the page template velumar-viewer.html into
 # VELUMAR_BROWSER_OUTPUT_DIR.
-add_compile_options(-Wall -Wextra)
+# As the native build warns; clang counts sign changes as conversions, which g++ does not.
+add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 # Optimised across the sources, as the native release build: the search's work on every line.
 add_compile_options(-flto)
 add_link_options(-flto)
 set(sources)
-foreach(folder platform mouse screen dialogs document search core output info)
+foreach(folder ${VELUMAR_VIEWER_FOLDERS})
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND sources ${folder_sources})
 endforeach()
-list(FILTER sources EXCLUDE REGEX "/platform/(terminal|output_device|scripted|screen_output)\\.cpp$")
+list(FILTER sources EXCLUDE REGEX "/platform/(terminal[^/]*|output_device|scripted|screen_output)\\.cpp$")
 
 add_executable(velumar-viewer ${sources})
 target_include_directories(velumar-viewer PRIVATE ${CMAKE_SOURCE_DIR})

@@ -6,9 +6,10 @@
 #include <deque>
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/mouse_tracker.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
 
 // The page's side of the calls (its script defines Module.velumar*).
 EM_JS(void, velumar_js_present, (const uint8_t* cells, int cursor_col, int cursor_row, int cursor_shape), {
@@ -177,11 +178,13 @@ class BrowserBackend final : public Backend {
     }
   }
 
+  // The driver counts the pointer in virtual pixels, eight to a cell.
   void DeliverMouse(const input::MouseEvent& event) {
-    std::optional<input::DriverReport> r = tracker_.Feed(event);
+    std::optional<input::TrackedReport> r = tracker_.Feed(event);
     if (!r) return;
     alt_ = r->alt;
-    if (handler_ && (mouse_mask_ & r->condition)) handler_(r->condition, r->buttons, r->x, r->y);
+    if (handler_ && (mouse_mask_ & r->condition))
+      handler_(r->condition, r->buttons, static_cast<int16_t>((r->col - 1) * 8), static_cast<int16_t>((r->row - 1) * 8));
   }
 
   const double start_ms_ = emscripten_get_now();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "platform/output_device.h"
+#include "text/cp437.h"
 
 EM_JS(void, velumar_js_output, (int to_printer, const char* name, int name_length, const char* text, int length), {
   Module.velumarOutput(to_printer != 0, UTF8ToString(name, name_length), UTF8ToString(text, length));
@@ -31,7 +31,8 @@ void AppendUtf8(std::string& out, std::string_view cp437_bytes) {
 }
 
 PendingOutput* Find(const OutputDevice& out) {
-  if (out.fd < 0 || static_cast<size_t>(out.fd) >= g_outputs.size() || !g_outputs[out.fd].open) return nullptr;
+  if (out.fd < 0 || static_cast<size_t>(out.fd) >= g_outputs.size() || !g_outputs[static_cast<size_t>(out.fd)].open)
+    return nullptr;
   return &g_outputs[static_cast<size_t>(out.fd)];
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace platform::script {
 namespace {
@@ -40,7 +40,12 @@ class ScriptedBackend final : public Backend {
 
   bool Due(const Item& i) const { return i.at_ms <= now; }
 
-  bool KeyPressed() override { return !queue.empty() && queue.front().is_key && Due(queue.front()); }
+  std::function<void()> on_key_poll;
+
+  bool KeyPressed() override {
+    if (on_key_poll) on_key_poll();
+    return !queue.empty() && queue.front().is_key && Due(queue.front());
+  }
 
   BiosKey ReadKey() override {
     while (!KeyPressed()) Idle();
@@ -120,6 +125,8 @@ void Install(int video_mode, bool mouse_present, bool interactive) {
   KeepRowsAfterExit(0);
   InstallBackend(&g_script);
 }
+
+void OnKeyPoll(std::function<void()> hook) { g_script.on_key_poll = std::move(hook); }
 
 void Key(uint8_t ch, uint8_t scan, uint32_t at_ms) {
   Enqueue(Item{true, BiosKey{ch, scan}, 0, 0, 0, 0, false, at_ms});

@@ -4,6 +4,7 @@
 // a program that waits when the script has run out ends with ScriptEnded.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt = fa
 // Shorthands: a plain press (condition 2, left down), a release (condition 4, none down).
 void Press(int col, int row, bool alt = false, uint32_t at_ms = 0);
 void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
+// Called at every poll for a key, while the program runs on (a walk over its screens).
+void OnKeyPoll(std::function<void()> hook);
 // Queues a change of the answer WaitForUsableScreen gives.
 void SetScreenUsableAnswer(bool usable);
 

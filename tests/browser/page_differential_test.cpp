@@ -18,13 +18,13 @@
 #include "generator/document_builder.h"
 #include "generator/source_text.h"
 #include "info/info_screens.h"
-#include "platform/cp437.h"
 #include "platform/output_device.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
 #include "tests/support/support.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr int kFirstTextRow = 2;
 inline constexpr int kLastTextRow = 24;

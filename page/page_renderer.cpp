@@ -1,16 +1,17 @@
 // The page renderer. Nothing is cached between calls: every redraw decodes and interprets the
 // line again, so a colour change or a new search needs no invalidation.
-#include "core/page_renderer.h"
+#include "page/page_renderer.h"
 
 #include <array>
 
-#include "core/colour_schemes.h"
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "page/colour_schemes.h"
 #include "screen/screen_cells.h"
-#include "search/folding.h"
+#include "text/cp437.h"
+#include "text/folding.h"
+#include "text/ui_text.h"
 
 uint8_t LeftColumn = 1;
 ShortString HighlightTerms[kMaxHighlightTerms];
@@ -20,10 +21,9 @@ namespace {
 
 constexpr uint8_t kDividerDot = 0xFA;
 constexpr int kDividerLabelColumn = 63;
-constexpr std::string_view kDividerOpen = "[Seite : ";
-// The label is cut so that the divider ends by column 80 (8 bytes); longer labels would run
-// onto the next row.
-constexpr size_t kMaxLabelLength = kScreenCols - kDividerLabelColumn + 1 - kDividerOpen.size() - 1;
+// The label is cut so that the divider ends by column 80 (8 bytes in German); longer labels
+// would run onto the next row.
+size_t MaxLabelLength(std::string_view open) { return kScreenCols - kDividerLabelColumn + 1 - open.size() - 1; }
 
 uint8_t HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,8 +36,9 @@ uint8_t PageAttr() { return PlainTextMode ? WhiteOnBlack : MakeAttr(TextForegrou
 void DrawDivider(int row, std::string_view text) {
   const uint8_t attr = PageAttr();
   WriteAt(1, row, attr, RepeatChar(kScreenCols, kDividerDot));
-  ShortString label(kDividerOpen);
-  label.append(text.substr(1, kMaxLabelLength));
+  const std::string_view open = Ui().PageDivider;
+  ShortString label(open);
+  label.append(text.substr(1, MaxLabelLength(open)));
   label.push_back(']');
   WriteAt(kDividerLabelColumn, row, attr, label);
 }
@@ -104,7 +105,7 @@ void DrawTitleRow() {
 void DrawLineIndicator(int32_t line) {
   constexpr int kColumn = 65;
   WriteAt(kColumn, kScreenRows, BarAttr, RepeatChar(kScreenCols - kColumn + 1, ' '));
-  ShortString text("Zeile : "_cp);
+  ShortString text(Ui().LineIndicator);
   text.append(NumberToText(line));
   WriteAt(kColumn, kScreenRows, AccentAttr, text);
 }
