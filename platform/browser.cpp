@@ -38,7 +38,7 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kIdleMs = 10;      // the longest an idle call waits for input
-constexpr uint32_t kYieldEveryMs = 50;  // KeyPressed lets the page run at least this often
+constexpr uint32_t kYieldEveryMs = 100; // KeyPressed lets the page run at least this often
 constexpr uint32_t kMaxPollEvery = 4096;
 constexpr size_t kMaxQueuedKeys = 256;
 constexpr int kInputChunk = 256;
