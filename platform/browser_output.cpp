@@ -1,6 +1,7 @@
-// Text output in the page: a file name becomes a download of the text as UTF-8, a printer
-// port the browser's print dialog with the text. The lines are collected until the output
-// is closed, then handed to the page at once.
+// Text output in the page: a file name becomes a download of the text, a printer port the
+// browser's print dialog with the text, both in UTF-8 with LF as the terminal build writes
+// a file. The lines are collected until the output is closed, then handed to the page at
+// once.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -49,8 +50,9 @@ int OpenOutput(OutputDevice& out, std::string_view name) {
   while (slot < g_outputs.size() && g_outputs[slot].open) ++slot;
   if (slot == g_outputs.size()) g_outputs.emplace_back();
   g_outputs[slot] = std::move(pending);
+  out = OutputDevice{};
   out.fd = static_cast<int>(slot);
-  out.spooler_pid = -1;
+  out.utf8 = true;
   return 0;
 }
 
@@ -58,7 +60,7 @@ int WriteOutputLine(OutputDevice& out, std::string_view line) {
   PendingOutput* pending = Find(out);
   if (!pending) return EBADF;
   AppendUtf8(pending->text, line);
-  pending->text += "\r\n";
+  pending->text += '\n';
   return 0;
 }
 
@@ -70,6 +72,11 @@ int CloseOutput(OutputDevice& out) {
   *pending = PendingOutput{};
   out.fd = -1;
   return 0;
+}
+
+void AbortOutput(OutputDevice& out) {
+  if (PendingOutput* pending = Find(out)) *pending = PendingOutput{};
+  out.fd = -1;
 }
 
 }  // namespace platform

@@ -75,6 +75,12 @@ EventCode ReadEvent() {
   }
 }
 
+EventCode ReadClosingEvent() {
+  EventCode e = ReadEvent();
+  while (e == evMouseDown) e = ReadEvent();
+  return e;
+}
+
 // ---- Mouse ---------------------------------------------------------------------------------
 
 void OnMouseEvent() {

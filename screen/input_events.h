@@ -70,6 +70,9 @@ extern int MouseRow;
 // ---- Keyboard and events -------------------------------------------------------------------
 // Waits for and returns one event.
 EventCode ReadEvent();
+// One event for a screen that any event closes: a press counts with its release, which is
+// taken too (evMouseClick), so that the release cannot act on what lies beneath as a click.
+EventCode ReadClosingEvent();
 // A key is waiting (PendingScan included); removes nothing.
 bool KeyWaiting();
 // One key as an event code; waits if needed.

@@ -24,7 +24,6 @@
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
 #include "tests/support/support.h"
-#include "text/cp437.h"
 
 namespace {
 
@@ -298,14 +297,7 @@ TEST_F(Page, EverySequenceShowsTheSameCellsInThePageAsInTheTerminalBuild) {
   }
 }
 
-// Code page 437 text as UTF-8, control bytes (the line ends, the closing form feed) kept.
-std::string Utf8(const std::string& cp437_text) {
-  std::string out;
-  for (char c : cp437_text) cp437::AppendUtf8(out, cp437::ToUnicode(static_cast<uint8_t>(c)));
-  return out;
-}
-
-TEST_F(Page, FileOutputDownloadsTheTextTheTerminalBuildWritesAsUtf8) {
+TEST_F(Page, FileOutputDownloadsTheTextTheTerminalBuildWrites) {
   // A page further down, so that the text has umlauts and box lines: "Datei...", the offered
   // name, the page shown.
   const std::vector<Step> steps = {kEsc, Key("PageDown", kKeyPgDn), Key("F6", kKeyF6), kDown, kDown, kDown,
@@ -315,8 +307,8 @@ TEST_F(Page, FileOutputDownloadsTheTextTheTerminalBuildWritesAsUtf8) {
   NativeScreen(Executable(), steps, steps.size());
   const std::string written = ReadFile(scratch_->Path("handbuch.TXT"));
   ASSERT_FALSE(written.empty());
-  EXPECT_NE(written.find('\x81'), std::string::npos) << "the page shown has no umlaut to convert";
-  EXPECT_EQ(ReadFile(downloads.Path("handbuch.TXT")), Utf8(written));
+  EXPECT_NE(written.find("\xC3\xBC"), std::string::npos) << "the page shown has no umlaut to convert";
+  EXPECT_EQ(ReadFile(downloads.Path("handbuch.TXT")), written);
 }
 
 TEST_F(Page, YesToTheExitQuestionLeavesTheBannerAndAStartAgainLink) {
