@@ -12,8 +12,8 @@
 #include "text/cp437.h"
 
 // The page's side of the calls (its script defines Module.velumar*).
-EM_JS(void, velumar_js_present, (const uint8_t* cells, int cursor_col, int cursor_row, int cursor_shape), {
-  Module.velumarPresent(HEAPU8.subarray(cells, cells + 4000), cursor_col, cursor_row, cursor_shape);
+EM_JS(void, velumar_js_present, (const uint8_t* cells, int length, int cursor_col, int cursor_row, int cursor_shape), {
+  Module.velumarPresent(HEAPU8.subarray(cells, cells + length), cursor_col, cursor_row, cursor_shape);
 });
 // Copies the oldest input chunk of the page into buffer; its length, 0 when none waits.
 EM_JS(int, velumar_js_take_input, (char* buffer, int capacity), {
@@ -37,8 +37,8 @@ EM_JS(void, velumar_js_ended, (int code, int kept_rows, const char* message, int
 namespace platform {
 namespace {
 
-constexpr uint32_t kIdleMs = 10;      // the longest an idle call waits for input
-constexpr uint32_t kYieldEveryMs = 100; // KeyPressed lets the page run at least this often
+constexpr uint32_t kIdleMs = 10;         // the longest an idle call waits for input
+constexpr uint32_t kYieldEveryMs = 100;  // KeyPressed lets the page run at least this often
 constexpr uint32_t kMaxPollEvery = 4096;
 constexpr size_t kMaxQueuedKeys = 256;
 constexpr int kInputChunk = 256;
@@ -63,7 +63,7 @@ class BrowserBackend final : public Backend {
     if (shown_valid_ && std::memcmp(video, shown_, kScreenBytes) == 0 && cursor_ == shown_cursor_ &&
         (cursor_ == kHidden || (cursor_col_ == shown_col_ && cursor_row_ == shown_row_)))
       return;
-    velumar_js_present(video, cursor_col_, cursor_row_, cursor_);
+    velumar_js_present(video, kScreenBytes, cursor_col_, cursor_row_, cursor_);
     std::memcpy(shown_, video, kScreenBytes);
     shown_valid_ = true;
     shown_cursor_ = cursor_, shown_col_ = cursor_col_, shown_row_ = cursor_row_;
