@@ -19,6 +19,7 @@
 #include "generator/architecture.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/html_page.h"
 #include "generator/markdown.h"
 #include "generator/source_text.h"
 #include "platform/platform.h"
@@ -80,6 +81,11 @@ constexpr const char* kHelp =
     "  --stub PATH           the viewer to copy instead of the one for --arch (default: from\n"
     "                        velumar's directory, velumar-viewer or ARCH/velumar-viewer, else\n"
     "                        " VELUMAR_VIEWER_FROM_BINDIR "/ARCH/velumar-viewer)\n"
+    "  --html                write one web page that shows the document in a browser on any\n"
+    "                        machine, opened from disk or any server; it loads nothing (the\n"
+    "                        viewer for the page, velumar-viewer.wasm with its .js and .html\n"
+    "                        beside it, is found as the viewer is, in " VELUMAR_VIEWER_FROM_BINDIR "\n"
+    "                        when installed; --stub names the .wasm)\n"
     "\n"
     "dump prints a document's architecture, header, checksum verdict and counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
@@ -212,20 +218,40 @@ bool IsRegularFile(const std::string& path) {
 // one as velumar-viewer, the others in a folder of their architecture's name), or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub(std::string_view arch) {
+// One of velumar's own files: beside velumar, or where the install put it relative to bin;
+// the error names both places.
+std::string OwnFile(const std::string& beside_name, const std::string& installed_name, const std::string& what,
+                    const std::string& why_missing) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string name = std::string(arch) + "/velumar-viewer";
-  const std::string beside = dir + (arch == OwnArchitecture() ? "velumar-viewer" : name);
+  const std::string beside = dir + beside_name;
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + name).lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + installed_name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer for " + std::string(arch) + " found, neither " + beside + " nor " + installed +
-                     (arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)") +
+  throw VelumarError("no " + what + " found, neither " + beside + " nor " + installed + why_missing +
                      "; give one with --stub PATH");
+}
+
+std::string DefaultStub(std::string_view arch) {
+  const std::string name = std::string(arch) + "/velumar-viewer";
+  return OwnFile(arch == OwnArchitecture() ? "velumar-viewer" : name, name, "viewer for " + std::string(arch),
+                 arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)");
+}
+
+// The viewer for the page is one for every machine.
+std::string DefaultPageStub() {
+  return OwnFile("velumar-viewer.wasm", "velumar-viewer.wasm", "viewer for the page",
+                 " (velumar built without emscripten's em++ has none)");
+}
+
+// The page's parts beside its module: the same name with .js and .html.
+PageParts ReadPageParts(const std::string& wasm) {
+  std::string base = wasm;
+  if (base.size() > 5 && base.ends_with(".wasm")) base.resize(base.size() - 5);
+  return PageParts{ReadWholeFile(base + ".html"), ReadWholeFile(base + ".js")};
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -314,6 +340,7 @@ int Build(Arguments& args) {
   std::optional<std::string> title;
   SourceOptions source;
   std::string_view arch;
+  bool html = false;
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
@@ -348,6 +375,7 @@ int Build(Arguments& args) {
     else if (a == "--language") o.language = ParseLanguage(args.Value(a));
     else if (a == "--wrap") source.wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--html") args.NoValue(a), html = true;
     else if (a == "--arch") {
       const std::string name = args.Value(a);
       arch = ParseArchitecture(name);
@@ -358,20 +386,21 @@ int Build(Arguments& args) {
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
   if (input.empty()) throw UsageError{"build needs an INPUT (- for standard input)"};
+  if (html && !arch.empty()) throw UsageError{"--html makes a page for every machine and takes no --arch"};
   markdown = markdown || IsMarkdownName(input);
   if (markdown_options.page_per_heading > 0 && !markdown) throw UsageError{"--page-per-heading is for Markdown input"};
   if (markdown) {  // Markdown fills its paragraphs itself, so that its lines stay where its headings say
     markdown_options.wrap = source.wrap;
     source.wrap = 0;
   }
-  if (output.empty()) output = DefaultOutput(input);
-  if (output == "-" && isatty(STDOUT_FILENO))
+  if (output.empty()) output = DefaultOutput(input) + (html ? ".html" : "");
+  if (output == "-" && !html && isatty(STDOUT_FILENO))
     throw VelumarError("-o -: standard output is a terminal, which a document would only garble; redirect it");
   // A viewer picked by architecture, and a --stub for an explicit --arch, must be for that
   // architecture: a document for the wrong machine would only fail where it is read.
-  const bool check_arch = stub.empty() || !arch.empty();
+  const bool check_arch = !html && (stub.empty() || !arch.empty());
   if (arch.empty()) arch = OwnArchitecture();
-  if (stub.empty()) stub = DefaultStub(arch);
+  if (stub.empty()) stub = html ? DefaultPageStub() : DefaultStub(arch);
   const std::string input_name = input == "-" ? "stdin" : input;  // in messages
 
   // Everything is read and checked before anything is written, so that one run reports every
@@ -407,9 +436,11 @@ int Build(Arguments& args) {
   if (!keyword_file.empty())
     attempt([&] { o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), source, keyword_file, messages); });
   std::string stub_bytes;
+  PageParts page;
   attempt([&] {
     stub_bytes = ReadWholeFile(stub);
     FindOffsetBlock(stub_bytes, stub);
+    if (html) page = ReadPageParts(stub);
     // (A velumar built on a machine the names do not cover can only take its own viewer.)
     if (check_arch && !ParseArchitecture(arch).empty()) {
       const std::string stub_arch = ExecutableArchitecture(stub_bytes);
@@ -446,9 +477,17 @@ int Build(Arguments& args) {
   BuiltDocument doc{};
   if (stub_bytes.empty() || messages.HasErrors()) {
     if (!stub_bytes.empty()) attempt([&] { BuildDocument(lines, o, stub_bytes, messages); });  // its errors too
-  } else if (output == "-") {  // a pipe cannot be written out of order: built in memory
-    attempt([&] { doc = BuildDocument(lines, o, stub_bytes, messages); });
-    if (!messages.HasErrors()) attempt([&] { WriteAll(STDOUT_FILENO, doc.bytes, "standard output"); });
+  } else if (html || output == "-") {  // a page holds the document; a pipe cannot be written out of order
+    attempt([&] {
+      doc = BuildDocument(lines, o, stub_bytes, messages);
+      if (messages.HasErrors()) return;
+      const std::string bytes = html ? BuildHtmlPage(page, doc, lines, o.title) : std::move(doc.bytes);
+      if (output == "-")
+        WriteAll(STDOUT_FILENO, bytes, "standard output");
+      else
+        WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0644,
+                        [&](int fd, const char*) { return WriteBytes(fd, bytes); });
+    });
   } else {
     // Written to the file as it is built; with an error found on the way, the file goes.
     struct Refused {};
