@@ -41,11 +41,11 @@ bool HandleEvent(EventCode event) {
     case kKeyEsc:
       return true;
     case evMouseDown:
-      if (MouseRow == kScreenRows && MouseCol >= 1 && MouseCol <= 13) Faster();
-      if (MouseRow == kScreenRows && MouseCol >= 15 && MouseCol <= 27) Slower();
+      if (MouseRow == ScreenHeight && MouseCol >= 1 && MouseCol <= 13) Faster();
+      if (MouseRow == ScreenHeight && MouseCol >= 15 && MouseCol <= 27) Slower();
       return false;
     case evMouseClick:
-      return MouseRow == kScreenRows && MouseCol >= 29 && MouseCol <= 38;
+      return MouseRow == ScreenHeight && MouseCol >= 29 && MouseCol <= 38;
     default:
       return false;
   }
@@ -54,12 +54,13 @@ bool HandleEvent(EventCode event) {
 }  // namespace
 
 void AutoScroll(ViewPosition& view) {
+  WholeScreen whole;  // the run draws and is clicked on the page's hint line only
   ShowHintLine("{\"+\"}-schneller {\"-\"}-langsamer {ESC}-zurück   Verzögerung: "_cp, '{', '}', BarAttr,
                AccentAttr);
   bool done = false;
   while (!done) {
-    WriteAt(kDelayColumn, kScreenRows, AccentAttr, RepeatChar(7, ' '));
-    WriteAt(kDelayColumn, kScreenRows, AccentAttr, NumberToText(ScrollDelay));
+    WriteAt(kDelayColumn, ScreenHeight, AccentAttr, RepeatChar(7, ' '));
+    WriteAt(kDelayColumn, ScreenHeight, AccentAttr, NumberToText(ScrollDelay));
     if (view.BottomLine >= HeaderImage.LineCount) ShowPage(view, 1);  // starts over
     LineDown(view);
     DrawLineIndicator(view.TopLine);

@@ -1,6 +1,8 @@
 // The mouse layer over the platform's driver stand-in.
 #include "mouse/mouse_driver.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 bool MousePresent = false;
@@ -62,9 +64,9 @@ void MouseHide() {
 
 void MouseSetWindow(int x1, int y1, int x2, int y2) {
   if (!MousePresent) return;
-  if (x1 < 1 || x1 > x2 || x2 > platform::kScreenCols || y1 < 1 || y1 > y2 ||
-      y2 > platform::kScreenRows)
-    return;
+  const int cols = MouseScreenCols > 0 ? MouseScreenCols : platform::kScreenCols;
+  const int rows = MouseScreenRows > 0 ? MouseScreenRows : platform::kScreenRows;
+  if (x1 < 1 || x1 > x2 || x2 > cols || y1 < 1 || y1 > y2 || y2 > rows) return;
   MouseWindow = {static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y1 - 1),
                  static_cast<uint8_t>(x2), static_cast<uint8_t>(y2)};
 }
@@ -99,6 +101,13 @@ void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t 
   LastMouseEvent.col = PixelToCell(x, MouseWindow.left, MouseScreenCols);
   LastMouseEvent.row = PixelToCell(y, MouseWindow.top, MouseScreenRows);
   if ((MouseCallbackMask & condition) != 0 && MouseCallbackRoutine) MouseCallbackRoutine();
+}
+
+void MouseSetScreenSize(int cols, int rows) {
+  if (!MousePresent) return;
+  MouseScreenCols = static_cast<uint8_t>(std::clamp(cols, 1, 255));
+  MouseScreenRows = static_cast<uint8_t>(std::clamp(rows, 1, 255));
+  MouseWindow = {0, 0, MouseScreenCols, MouseScreenRows};
 }
 
 void MouseStartUp() {

@@ -52,7 +52,8 @@ void MouseReset();
 void MouseShow();  // only when not shown
 void MouseHide();  // only when shown
 // Confines the pointer to columns x1..x2, rows y1..y2; ignored unless
-// 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25.
+// 1 <= x1 <= x2 <= MouseScreenCols and 1 <= y1 <= y2 <= MouseScreenRows (80 x 25 before
+// the start-up).
 void MouseSetWindow(int x1, int y1, int x2, int y2);
 // The terminal draws its own pointer and moves it at its own speed: these two keep the
 // driver interface complete but have nothing to program here.
@@ -72,6 +73,10 @@ void MouseRemoveHandler();
 // at most the screen size), then calls the callback when its mask shares a bit with the
 // condition.
 void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+
+// A new screen size (the terminal window was resized): the sizes above, and the window
+// becomes the whole screen. Nothing without a driver.
+void MouseSetScreenSize(int cols, int rows);
 
 // The mouse layer's start-up, run before the screen layer's: MouseReset; with a driver, an
 // exit procedure that resets it at every end of the program, and the screen size 80 x 25.

@@ -160,7 +160,7 @@ void RunDialog(const ViewPosition& view) {
   switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, "Was drucken ?")) {
     case kShownPage:
       from = view.TopLine;
-      to = from + 22;
+      to = view.BottomLine;
       break;
     case kLineRange:
       if (!AskLineRange(from, to)) return;

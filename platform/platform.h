@@ -12,9 +12,17 @@
 
 namespace platform {
 
+// The text's screen: 80x25 cells, the size the buffer starts with and the frame every
+// window is drawn in on a larger one.
 inline constexpr int kScreenCols = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenBytes = kScreenCols * kScreenRows * 2;
+// The smallest window the viewer works in, and the largest it uses (a mouse report holds
+// a column and a row as bytes); a larger window shows the screen at its top left.
+inline constexpr int kMinScreenCols = 80;
+inline constexpr int kMinScreenRows = 24;
+inline constexpr int kMaxScreenCols = 255;
+inline constexpr int kMaxScreenRows = 255;
 
 // Video modes as the BIOS reports them.
 inline constexpr int kModeColourText = 3;
@@ -42,6 +50,12 @@ class Backend {
   virtual void SetCursorScanLines(int start, int end) = 0;
   // Shows what changed in the cell buffer (also done by every wait).
   virtual void Flush() = 0;
+  // The size the screen can have now, in cells, cut to kMaxScreenCols x kMaxScreenRows;
+  // below kMinScreenCols x kMinScreenRows while the window is too small.
+  virtual void WindowSize(int& cols, int& rows) {
+    cols = kScreenCols;
+    rows = kScreenRows;
+  }
 
   // Keyboard.
   virtual bool KeyPressed() = 0;
@@ -78,8 +92,14 @@ void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 
 // ---- Video -------------------------------------------------------------------------------
-// The 80x25 text buffer: character byte, then attribute byte, per cell, row after row.
+// The text buffer: character byte, then attribute byte, per cell, row after row, VideoCols()
+// cells to a row (80x25 until the screen layer sets another size).
 uint8_t* VideoMemory();
+int VideoCols();
+int VideoRows();
+// Lays the buffer out as cols x rows (clamped to the limits above), every cell cleared.
+void SetVideoSize(int cols, int rows);
+inline void WindowSize(int& cols, int& rows) { CurrentBackend().WindowSize(cols, rows); }
 inline int VideoMode() { return CurrentBackend().VideoMode(); }
 inline void SetCursorPosition(int col, int row) { CurrentBackend().SetCursorPosition(col, row); }
 inline void SetCursorScanLines(int start, int end) { CurrentBackend().SetCursorScanLines(start, end); }

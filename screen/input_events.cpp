@@ -2,6 +2,7 @@
 #include "screen/input_events.h"
 
 #include "platform/platform.h"
+#include "screen/window_stack.h"
 
 uint8_t PendingScan = 0;
 MouseCell MousePos = {};
@@ -19,6 +20,12 @@ constexpr uint8_t kMovementAndLeft = 7;
 
 // The speaker is sounding (the tone started and NoSound has not ended it).
 bool SpeakerOn = false;
+
+// MouseCol and MouseRow count in the drawing area, as the caller draws.
+void TakeMousePosition() {
+  MouseCol = MousePos.col - Area.left;
+  MouseRow = MousePos.row - Area.top;
+}
 
 }  // namespace
 
@@ -44,7 +51,10 @@ EventCode ReadKeyCode() {
   return static_cast<EventCode>(1000 + ReadKeyChar());
 }
 
-bool KeyWaiting() { return PendingScan != 0 || platform::KeyPressed(); }
+bool KeyWaiting() {
+  FollowWindowSize();
+  return PendingScan != 0 || platform::KeyPressed();
+}
 
 bool AltKeyDown() { return platform::AltHeld(); }
 
@@ -53,6 +63,7 @@ EventCode ReadEvent() {
     if (MouseEnabled && MouseAvailable) ShowMousePointer();
     do {
       platform::Idle();
+      FollowWindowSize();
       // A release that never reached the flags must not leave the button held for ever.
       if (MouseEnabled && (MouseHeld || MouseReleased) && MousePointerShown &&
           LastMouseEvent.buttons == 0)
@@ -62,13 +73,11 @@ EventCode ReadEvent() {
     if (MouseReleased) {
       MouseReleased = false;
       MouseHeld = false;
-      MouseCol = MousePos.col;
-      MouseRow = MousePos.row;
+      TakeMousePosition();
       return evMouseClick;
     }
     if (MouseHeld) {
-      MouseCol = MousePos.col;
-      MouseRow = MousePos.row;
+      TakeMousePosition();
       MouseReleased = false;
       return evMouseDown;
     }
@@ -97,7 +106,7 @@ void MouseSetUp() {
   MouseReset();
   MouseAvailable = MousePresent;
   if (!MouseAvailable) return;
-  MouseSetWindow(1, 1, kScreenCols, kScreenRows);
+  MouseSetWindow(1, 1, ScreenWidth, ScreenHeight);
   MouseSetTextPointer(0xFFFF, 0x7700);
   MouseSetSpeed(6, 12);
   HookMouseEvents();

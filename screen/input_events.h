@@ -63,12 +63,15 @@ extern MouseCell MousePos;
 extern bool MouseHeld;
 // The left button was released and the click has not been returned yet.
 extern bool MouseReleased;
-// Where ReadEvent last returned evMouseDown or evMouseClick (0 before the first).
+// Where ReadEvent last returned evMouseDown or evMouseClick (0 before the first), counted
+// in the drawing area ReadEvent was called in: the frame for windows, the whole screen for
+// the main page.
 extern int MouseCol;
 extern int MouseRow;
 
 // ---- Keyboard and events -------------------------------------------------------------------
-// Waits for and returns one event.
+// Waits for and returns one event. Waiting, it follows a change of the window's size
+// (FollowWindowSize), as KeyWaiting does.
 EventCode ReadEvent();
 // A key is waiting (PendingScan included); removes nothing.
 bool KeyWaiting();

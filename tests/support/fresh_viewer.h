@@ -6,6 +6,7 @@
 #include "core/colour_schemes.h"
 #include "core/page_renderer.h"
 #include "core/viewer_run.h"
+#include "dialogs/hint_line.h"
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
 #include "info/help_screen.h"
@@ -35,6 +36,7 @@ inline void ResetViewerModules() {
   ResetListBox();
   ResetInputLine();
   ResetHelpScreen();
+  ResetHintLine();
 }
 
 inline void FreshViewer(int mode = platform::kModeColourText, bool mouse = true) {
