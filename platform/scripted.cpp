@@ -10,12 +10,13 @@ namespace platform::script {
 namespace {
 
 struct Item {
-  bool is_key;
+  bool is_key;  // else a mouse report, or a resize when cols_to > 0
   BiosKey key;
   uint16_t condition, buttons;
   int col, row;
   bool alt;
   uint32_t at_ms;
+  int cols_to = 0, rows_to = 0;
 };
 
 class ScriptedBackend final : public Backend {
@@ -62,6 +63,11 @@ class ScriptedBackend final : public Backend {
       return;
     }
     if (front.is_key) return;
+    if (front.cols_to > 0) {
+      window_cols = front.cols_to, window_rows = front.rows_to;
+      queue.pop_front();
+      return;
+    }
     DeliverMouse();
   }
 
@@ -94,7 +100,8 @@ class ScriptedBackend final : public Backend {
   void SleepMs(uint32_t ms) override {
     ++flushes;
     now += ms;
-    while (!queue.empty() && !queue.front().is_key && Due(queue.front())) DeliverMouse();
+    while (!queue.empty() && !queue.front().is_key && queue.front().cols_to == 0 && Due(queue.front()))
+      DeliverMouse();
   }
   void Bell() override { ++bells; }
 
@@ -146,6 +153,9 @@ void Press(int col, int row, bool alt, uint32_t at_ms) { Mouse(2, 1, col, row, a
 void Release(int col, int row, bool alt, uint32_t at_ms) { Mouse(4, 0, col, row, alt, at_ms); }
 void SetScreenUsableAnswer(bool usable) { g_script.usable_answer = usable; }
 void SetWindowSize(int cols, int rows) { g_script.window_cols = cols, g_script.window_rows = rows; }
+void Resize(int cols, int rows) {
+  Enqueue(Item{false, BiosKey{0, 0}, 0, 0, 0, 0, false, 0, cols < 1 ? 1 : cols, rows});
+}
 
 size_t Pending() { return g_script.queue.size(); }
 uint32_t Now() { return g_script.now; }

@@ -37,6 +37,8 @@ void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
 void SetScreenUsableAnswer(bool usable);
 // The window's size from now on, as WindowSize reports it (80x25 after Install).
 void SetWindowSize(int cols, int rows);
+// Queues a change of the window's size, taken at the idle call that reaches it.
+void Resize(int cols, int rows);
 
 size_t Pending();        // queued items not yet taken
 uint32_t Now();          // the virtual clock
