@@ -14,11 +14,11 @@
 #include <iterator>
 #include <string>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "core/startup.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"

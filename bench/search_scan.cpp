@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "search/folding.h"
+#include "text/cp437.h"
+#include "text/folding.h"
 #include "search/search_expression.h"
 
 namespace {

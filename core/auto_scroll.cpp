@@ -2,15 +2,15 @@
 // one pause; mouse presses change the speed, the release on "ESC-zurück" ends the run.
 #include "core/auto_scroll.h"
 
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "dialogs/hint_line.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
-#include "search/folding.h"
+#include "text/folding.h"
 
 uint16_t ScrollDelay = 300;
 

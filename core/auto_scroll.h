@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 
 // The pause between ticks in milliseconds: a multiple of 10 within 0..1000, kept from one run
 // to the next.

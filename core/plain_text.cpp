@@ -6,7 +6,7 @@
 
 #include "core/startup.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 int WritePlainText(std::FILE* out) {
   constexpr size_t kChunk = 1 << 16;

@@ -1,51 +1,8 @@
-// The viewer's start-up and its way out: the stored position of the appended document, the
-// check of its header, the program's own path, the thin file operations on the program's own
-// file (used again by every cache refill) and the fatal-error exit.
+// The viewer's start-up and its way out: the check of the screen, the opening of the appended
+// document (its state and file access are in document/doc_file.h) and the fatal-error exit.
 #pragma once
-#include <bit>
-#include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "document/doc_format.h"
-
-// The one block in the viewer's initialised data that a generator patches: the signature
-// "VELUMAR-DATAOFS" with its NUL, then the header's file position and the word that switches
-// the exit question off (equal to the position), both uint32 little-endian, both 0 in a viewer
-// without a document. Read once at start-up; tests write it directly.
-struct StoredOffsetBlock {
-  char Signature[16];
-  uint32_t DataOffset;
-  uint32_t QuietExitWord;
-};
-static_assert(sizeof(StoredOffsetBlock) == 24);
-// The block, the line index, the keyword lines and the page table are read in place.
-static_assert(std::endian::native == std::endian::little, "the document's integers are little-endian");
-extern volatile StoredOffsetBlock StoredOffsets;
-// The signature as a generator searches for it (16 bytes, the NUL included).
-inline constexpr std::string_view kStoredOffsetSignature{"VELUMAR-DATAOFS", 16};
-
-// Position of the DocHeader in the program's own file; 0 until CheckVideoMode copies it.
-extern uint32_t DataOffset;
-// Equal to DataOffset when the exit question is switched off.
-extern uint32_t QuietExitWord;
-// The running executable: its full path, its directory (ending in "/") and its file name
-// without the last extension.
-extern std::string ProgramPath;
-extern std::string ProgramDir;
-extern std::string ProgramName;
-// The header image, read once by OpenDocument; every module reads its fields here.
-extern DocHeader HeaderImage;
-
-// The file variable through which the program's own file is read; it is open only for the
-// moment of a read.
-struct DocFileVar {
-  int handle = -1;
-  uint8_t mode = 0;
-};
-extern DocFileVar DocFile;
-inline constexpr uint8_t OpenModeShared = 0x40;  // read access, deny none
-extern bool NetWareLoggedIn;
+#include "document/doc_file.h"
 
 inline constexpr int kFatalNoMemory = 3;  // "Zu wenig Speicher"
 inline constexpr int kFatalChecksum = 4;  // "CRC-Fehler"
@@ -59,26 +16,6 @@ void CheckVideoMode();
 // The document part of the start-up: memory check, header read and check (each failure is
 // fatal), path split, decoding tree.
 void OpenDocument();
-
-// Copies the stored offsets into DataOffset and QuietExitWord.
-void LoadStoredOffsets();
-// Reads the header at DataOffset of the file at path into HeaderImage; true when all 2146
-// bytes were read and the checksum matches.
-bool ReadDocHeader(const std::string& path);
-// Sets ProgramDir and ProgramName from an executable's full path.
-void SplitProgramPath(std::string_view path);
-
-// File operations, shaped like the DOS calls: each returns the I/O result (0 for success)
-// or the count, and raises nothing.
-int OpenDocFile(DocFileVar& file, const std::string& path, uint8_t mode);
-int CloseDocFile(DocFileVar& file);
-int SeekDocFile(DocFileVar& file, int64_t position);
-int32_t ReadDocBlock(DocFileVar& file, void* buffer, int32_t count);  // fewer at the end
-
-// This platform has no NetWare shell: the flag stays off.
-void DetectNetWare();
-// 255 when nothing was attempted (not logged in), else the result of the attribute query.
-int MarkShareable(const std::string& path);
 
 // Start-up values again (the stored block is left as it is).
 void ResetStartUp();

@@ -3,8 +3,8 @@
 #include "core/viewer_run.h"
 
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"

@@ -2,8 +2,8 @@
 // opening notice, then the main loop that turns each event into a command until the exit is
 // confirmed, and the document file closed at the end.
 #pragma once
-#include "core/navigation.h"
-#include "platform/short_string.h"
+#include "page/navigation.h"
+#include "text/short_string.h"
 
 // Set by the exit confirmation; the main loop ends after the command that set it.
 extern bool ExitRequested;

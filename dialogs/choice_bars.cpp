@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dialogs/message_boxes.h"
-#include "platform/short_string.h"
+#include "text/short_string.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"

@@ -1,7 +1,7 @@
 // The hint line.
 #include "dialogs/hint_line.h"
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 #include "screen/screen_cells.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 // True: typed characters are inserted; false: they overwrite. Start value true.
 extern bool InsertMode;

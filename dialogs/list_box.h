@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 #include "screen/input_events.h"
 
 // The number of the item on the first row of the view, and the bar's row in the view

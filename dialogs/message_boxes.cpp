@@ -1,7 +1,7 @@
 // The message boxes over the window stack and the screen primitives.
 #include "dialogs/message_boxes.h"
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 // The three cells at x1 + 1..x1 + 3 of a dialog's top frame row; the middle one carries
 // WhiteOnGreen.

@@ -17,7 +17,7 @@
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "mouse/mouse_driver.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/screen_cells.h"

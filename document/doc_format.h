@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr size_t kDocHeaderSize = 2146;
 inline constexpr int kNoticeLineCount = 5;

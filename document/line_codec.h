@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr size_t kCodeTreeBytes = 1024;
 

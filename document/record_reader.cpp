@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "platform/platform.h"

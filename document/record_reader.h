@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 // A window of `size` bytes of the program's file, starting at window_start. A position below
 // window_end can be read for `reserve` bytes without leaving the buffer.

@@ -18,7 +18,7 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <climits>
 #include <cstring>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
 #include "generator/huffman_code.h"
-#include "search/folding.h"
+#include "text/folding.h"
 
 #ifndef VELUMAR_VERSION
 #define VELUMAR_VERSION "0"

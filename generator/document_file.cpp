@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -77,17 +77,7 @@ OpenedDocumentFile OpenDocumentFile(const std::string& path) {
   doc.file_size = st.st_size;
   if (!FindFirstOffsetBlock(path, doc.data_offset, doc.quiet_exit_word))
     throw VelumarError(path + ": not a viewer (no offset block)");
-  ResetStartUp();
-  ResetLineCodec();
-  ResetRecordReader();
-  ProgramPath = path;
-  DataOffset = doc.data_offset;
-  QuietExitWord = doc.quiet_exit_word;
-  doc.header_valid = ReadDocHeader(path);
-  if (doc.header_valid) {
-    BuildCodeTree(HeaderImage.CodeTree);
-    SetUpCaches();
-  }
+  doc.header_valid = OpenDocumentAt(path, doc.data_offset, doc.quiet_exit_word);
   return doc;
 }
 

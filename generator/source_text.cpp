@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "document/doc_format.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The help screens.
 #include "info/help_screen.h"
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "dialogs/message_boxes.h"
 #include "document/doc_format.h"
 #include "info/info_screens.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"

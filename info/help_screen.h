@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr int kHelpFileRows = 22;
 inline constexpr size_t kHelpLineWidth = 75;

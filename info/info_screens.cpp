@@ -1,8 +1,8 @@
 // The opening notice, the about box, the exit question and the exit banner.
 #include "info/info_screens.h"
 
-#include "core/colour_schemes.h"
-#include "core/startup.h"
+#include "page/colour_schemes.h"
+#include "document/doc_file.h"
 #include "core/viewer_run.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/message_boxes.h"

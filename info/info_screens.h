@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/short_string.h"
+#include "text/cp437.h"
+#include "text/short_string.h"
 
 // Shown in the about box in this order; line 1 is also the credit line of the help screens
 // where the document does not name its maker there.

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "dialogs/list_box.h"
 #include "document/record_reader.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "search/search_command.h"
 
 void LetterJump(EventCode e) {

@@ -2,7 +2,7 @@
 // letter scrolls to the first keyword of that letter, and a chosen keyword is searched for
 // from its stored line, which shows its place and marks it on the page.
 #pragma once
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "screen/input_events.h"
 
 // F5: does nothing when the document has no keyword; Esc leaves everything as it was.

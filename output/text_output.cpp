@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "core/navigation.h"
-#include "core/startup.h"
+#include "page/navigation.h"
+#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/output_device.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
-#include "search/folding.h"
+#include "text/folding.h"
 
 std::function<void(int32_t line)> OutputProgressHook;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 
 // The F6 command; does nothing when the document's OutputMode is 0. The page on screen is
 // the one view shows; view itself is not changed.

@@ -1,7 +1,7 @@
 // Terminal input decoding: tables of sequences and one pass over the bytes per item.
 #include "platform/key_decoder.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace platform::input {
 namespace {
@@ -358,52 +358,6 @@ std::vector<TerminfoKey> TerminfoKeys() {
   };
   for (const auto& [name, key] : kCursor) out.push_back({name, BiosKey{0, kScans[key].plain}});
   return out;
-}
-
-// ---- Mouse reports in the driver's terms -------------------------------------------------
-
-std::optional<DriverReport> MouseTracker::Feed(const MouseEvent& e) {
-  // Terminal buttons 0 left, 1 middle, 2 right -> driver bits 1 left, 4 middle, 2 right.
-  static constexpr uint16_t kBit[3] = {1, 4, 2};
-  auto pressed = [](uint16_t bits) {
-    return static_cast<uint16_t>((bits & 1 ? 2 : 0) | (bits & 2 ? 8 : 0) | (bits & 4 ? 32 : 0));
-  };
-  bool inside = e.col >= 1 && e.col <= kScreenCols && e.row >= 1 && e.row <= kScreenRows;
-  uint16_t condition = 0;
-  switch (e.action) {
-    case MouseAction::kPress: {
-      if (e.button > 2) return std::nullopt;
-      uint16_t bit = kBit[e.button];
-      if (!inside) {
-        outside_ |= bit;
-        buttons_ &= static_cast<uint16_t>(~bit);
-        return std::nullopt;
-      }
-      buttons_ |= bit;
-      outside_ &= static_cast<uint16_t>(~bit);
-      condition = pressed(bit);
-      break;
-    }
-    case MouseAction::kRelease: {
-      uint16_t bits = e.button > 2 ? static_cast<uint16_t>(buttons_ | outside_) : kBit[e.button];
-      if (bits == 0) bits = 1;  // the X10 form does not say which button
-      uint16_t counted = static_cast<uint16_t>(bits & ~outside_);
-      if (!inside) counted &= buttons_;
-      outside_ &= static_cast<uint16_t>(~bits);
-      buttons_ &= static_cast<uint16_t>(~bits);
-      if (counted == 0) return std::nullopt;
-      condition = static_cast<uint16_t>(pressed(counted) << 1);
-      break;
-    }
-    case MouseAction::kMotion:
-      if (!inside && buttons_ == 0) return std::nullopt;
-      condition = 1;
-      break;
-  }
-  int col = e.col < 1 ? 1 : e.col > kScreenCols ? kScreenCols : e.col;
-  int row = e.row < 1 ? 1 : e.row > kScreenRows ? kScreenRows : e.row;
-  return DriverReport{condition, buttons_, static_cast<int16_t>((col - 1) * 8),
-                      static_cast<int16_t>((row - 1) * 8), e.alt};
 }
 
 }  // namespace platform::input

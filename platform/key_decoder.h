@@ -3,12 +3,10 @@
 // Decoding is a pure function over bytes: the escape sequences of xterm, tmux and the linux
 // console live in tables, and each call answers "matched, used n bytes", "not mine" or
 // "need more". The terminal backend feeds it what it reads; a fuzz target can feed it
-// anything. MouseTracker then turns the terminal's mouse reports into the driver's terms
-// (condition mask, button state, virtual pixels), which needs the buttons held so far.
+// anything. Its mouse reports go on to the tracker of platform/terminal_mouse.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,27 +62,5 @@ struct TerminfoKey {
   BiosKey key;
 };
 std::vector<TerminfoKey> TerminfoKeys();
-
-// A report in the driver's terms.
-struct DriverReport {
-  uint16_t condition;  // 1 movement, 2/4 left pressed/released, 8/16 right, 32/64 middle
-  uint16_t buttons;    // bit 0 left, 1 right, 2 middle
-  int16_t x, y;        // (column - 1) * 8, (row - 1) * 8
-  bool alt;
-};
-
-// Follows the buttons across reports. A press outside the 80x25 grid is dropped, and so is
-// the release of that button; movement and other releases outside are moved to the nearest
-// cell of the grid, so a drag can reach the edge and a button never stays down. A release
-// whose press never arrived still counts as a release (some terminals lose the press).
-class MouseTracker {
- public:
-  std::optional<DriverReport> Feed(const MouseEvent& event);
-  uint16_t buttons() const { return buttons_; }
-
- private:
-  uint16_t buttons_ = 0;  // driver bits of the buttons down
-  uint16_t outside_ = 0;  // driver bits of buttons whose press was dropped
-};
 
 }  // namespace platform::input

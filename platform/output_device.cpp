@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 
 extern char** environ;

@@ -1,7 +1,7 @@
 // The renderer: a model of the terminal's screen and the bytes that bring it up to date.
 #include "platform/screen_output.h"
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace platform::output {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace platform::script {
 namespace {

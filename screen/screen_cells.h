@@ -27,7 +27,7 @@
 
 #include "mouse/mouse_driver.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 // One cell as the video buffer holds it: character, then attribute.
 struct ScreenCell {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 
 WindowRecord WindowStack[kMaxWindows];

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "core/navigation.h"
-#include "core/page_renderer.h"
-#include "core/startup.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
+#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/window_stack.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "search/search_expression.h"
 
 ShortString SearchExpression;

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/navigation.h"
-#include "platform/short_string.h"
+#include "page/navigation.h"
+#include "text/short_string.h"
 
 inline constexpr size_t kSearchExpressionMax = 75;
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "search/folding.h"
+#include "text/folding.h"
 
 std::array<ShortString, kMaxSearchTerms> SearchTerms;
 int SearchTermCount = 0;

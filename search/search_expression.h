@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 inline constexpr int kMaxSearchTerms = 20;     // entries kept in SearchTerms
 inline constexpr int kSearchTermChars = 25;    // each entry cut to this

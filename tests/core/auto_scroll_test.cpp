@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/core/viewer_fixture.h"
 
 namespace {

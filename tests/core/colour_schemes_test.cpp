@@ -1,4 +1,4 @@
-#include "core/colour_schemes.h"
+#include "page/colour_schemes.h"
 
 #include "tests/core/viewer_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "core/navigation.h"
+#include "page/navigation.h"
 
 #include "tests/core/viewer_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "core/page_renderer.h"
+#include "page/page_renderer.h"
 
 #include "document/doc_format.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/core/viewer_fixture.h"
 
 namespace {

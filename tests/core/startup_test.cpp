@@ -4,7 +4,7 @@
 
 #include "document/line_codec.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "platform/scripted.h"
 #include "tests/support/doc_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/navigation.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "mouse/mouse_driver.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "dialogs/input_line.h"
 #include "search/search_command.h"
 #include "tests/core/viewer_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
 
 class DialogTest : public ScreenTest {

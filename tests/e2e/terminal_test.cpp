@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/support/pty_harness.h"
 
 namespace {

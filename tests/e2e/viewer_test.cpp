@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
 

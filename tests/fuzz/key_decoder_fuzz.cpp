@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal_mouse.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -86,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MouseTracker tracker;
   for (const Item& item : at_once) {
     if (item.kind != Kind::kMouse) continue;
-    const std::optional<DriverReport> r = tracker.Feed(item.mouse);
+    const std::optional<TrackedReport> r = tracker.Feed(item.mouse);
     if (!r) continue;
-    if (r->x < 0 || r->x > (platform::kScreenCols - 1) * 8 || r->y < 0 || r->y > (platform::kScreenRows - 1) * 8)
+    if (r->col < 1 || r->col > platform::kScreenCols || r->row < 1 || r->row > platform::kScreenRows)
       Fail("a mouse report off the 80x25 grid");
     if ((r->buttons & ~7u) != 0 || r->condition == 0 || (r->condition & ~0x7Fu) != 0) Fail("report bits");
   }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/folding.h"
+#include "text/folding.h"
 #include "search/search_expression.h"
 #include "tests/fuzz/fuzz_support.h"
 

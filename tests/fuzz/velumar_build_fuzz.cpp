@@ -17,7 +17,7 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "search/folding.h"
+#include "text/folding.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

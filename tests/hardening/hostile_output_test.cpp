@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/navigation.h"
+#include "page/navigation.h"
 #include "output/text_output.h"
 #include "platform/output_device.h"
 #include "platform/scripted.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "info/help_screen.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/support.h"

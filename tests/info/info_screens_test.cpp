@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/colour_schemes.h"
+#include "page/colour_schemes.h"
 #include "core/viewer_run.h"
 #include "tests/info/info_fixture.h"
 

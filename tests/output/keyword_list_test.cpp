@@ -1,6 +1,6 @@
 #include "output/keyword_list.h"
 
-#include "search/folding.h"
+#include "text/folding.h"
 #include "tests/search/search_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/colour_schemes.h"
-#include "core/navigation.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "platform/output_device.h"

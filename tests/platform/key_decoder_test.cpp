@@ -1,4 +1,5 @@
 #include "platform/key_decoder.h"
+#include "platform/terminal_mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -209,22 +210,22 @@ TEST(MouseTracker, ReportsInTheDriversTerms) {
     MouseEvent event;
     bool delivered;
     uint16_t condition, buttons;
-    int16_t x, y;
+    int col, row;
   } steps[] = {
-      {At(MouseAction::kPress, 10, 5), true, 2, 1, 72, 32},
-      {At(MouseAction::kMotion, 12, 5), true, 1, 1, 88, 32},
-      {At(MouseAction::kPress, 12, 5, 2), true, 8, 3, 88, 32},     // right as well
-      {At(MouseAction::kRelease, 12, 5, 2), true, 16, 1, 88, 32},
-      {At(MouseAction::kMotion, 95, 30), true, 1, 1, 632, 192},     // a drag out: at the edge
-      {At(MouseAction::kRelease, 95, 30), true, 4, 0, 632, 192},    // the release counts there
-      {At(MouseAction::kRelease, 20, 5), true, 4, 0, 152, 32},      // one without a press
+      {At(MouseAction::kPress, 10, 5), true, 2, 1, 10, 5},
+      {At(MouseAction::kMotion, 12, 5), true, 1, 1, 12, 5},
+      {At(MouseAction::kPress, 12, 5, 2), true, 8, 3, 12, 5},     // right as well
+      {At(MouseAction::kRelease, 12, 5, 2), true, 16, 1, 12, 5},
+      {At(MouseAction::kMotion, 95, 30), true, 1, 1, 80, 25},     // a drag out: at the edge
+      {At(MouseAction::kRelease, 95, 30), true, 4, 0, 80, 25},    // the release counts there
+      {At(MouseAction::kRelease, 20, 5), true, 4, 0, 20, 5},      // one without a press
       {At(MouseAction::kPress, 81, 3), false, 0, 0, 0, 0},          // outside: dropped,
-      {At(MouseAction::kMotion, 70, 3), true, 1, 0, 552, 16},
+      {At(MouseAction::kMotion, 70, 3), true, 1, 0, 70, 3},
       {At(MouseAction::kRelease, 70, 3), false, 0, 0, 0, 0},        // and so is its release
       {At(MouseAction::kMotion, 90, 3), false, 0, 0, 0, 0},         // no button, outside
       {At(MouseAction::kRelease, 90, 3), false, 0, 0, 0, 0},        // nothing held, outside
-      {At(MouseAction::kPress, 1, 25, 1), true, 32, 4, 0, 192},     // middle
-      {At(MouseAction::kRelease, 1, 25, 3), true, 64, 0, 0, 192},   // X10: releases all held
+      {At(MouseAction::kPress, 1, 25, 1), true, 32, 4, 1, 25},     // middle
+      {At(MouseAction::kRelease, 1, 25, 3), true, 64, 0, 1, 25},   // X10: releases all held
   };
   MouseTracker tracker;
   int i = 0;
@@ -234,8 +235,8 @@ TEST(MouseTracker, ReportsInTheDriversTerms) {
     if (r) {
       EXPECT_EQ(r->condition, s.condition) << "step " << i;
       EXPECT_EQ(r->buttons, s.buttons) << "step " << i;
-      EXPECT_EQ(r->x, s.x) << "step " << i;
-      EXPECT_EQ(r->y, s.y) << "step " << i;
+      EXPECT_EQ(r->col, s.col) << "step " << i;
+      EXPECT_EQ(r->row, s.row) << "step " << i;
     }
     ++i;
   }

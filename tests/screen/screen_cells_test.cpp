@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
 
 namespace {

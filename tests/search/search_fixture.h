@@ -9,7 +9,7 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "search/search_command.h"
 #include "search/search_expression.h"
 #include "tests/core/viewer_fixture.h"

@@ -3,8 +3,8 @@
 // targets (which link no test library) share it with the tests.
 #pragma once
 #include "core/auto_scroll.h"
-#include "core/colour_schemes.h"
-#include "core/page_renderer.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "core/viewer_run.h"
 #include "dialogs/hint_line.h"
 #include "dialogs/input_line.h"

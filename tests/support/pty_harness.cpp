@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 namespace e2e {
 namespace {

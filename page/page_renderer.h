@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
 #include "screen/screen_cells.h"
+#include "text/short_string.h"
 
 inline constexpr int kFirstTextRow = 2;
 // The last text row and the number of text rows: 24 and 23 at 80x25, 23 and 22 at 80x24.

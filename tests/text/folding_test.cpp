@@ -1,4 +1,4 @@
-#include "search/folding.h"
+#include "text/folding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 // Every byte against the folding rules, with the accented letters written out as pairs of
 // lower and upper case; all other bytes (ß, 7Bh-80h, all above A7h) stay themselves.

@@ -1,16 +1,16 @@
 // The page renderer. Nothing is cached between calls: every redraw decodes and interprets the
 // line again, so a colour change or a new search needs no invalidation.
-#include "core/page_renderer.h"
+#include "page/page_renderer.h"
 
 #include <array>
 
-#include "core/colour_schemes.h"
-#include "core/startup.h"
+#include "page/colour_schemes.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "platform/cp437.h"
+#include "text/cp437.h"
 #include "screen/screen_cells.h"
-#include "search/folding.h"
+#include "text/folding.h"
 
 uint8_t LeftColumn = 1;
 ShortString HighlightTerms[kMaxHighlightTerms];

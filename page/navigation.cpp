@@ -1,11 +1,11 @@
 // Navigation. Line arithmetic is done in 64 bits: a damaged or hostile header can hold any
 // LineCount, and no step may overflow.
-#include "core/navigation.h"
+#include "page/navigation.h"
 
 #include <algorithm>
 
-#include "core/page_renderer.h"
-#include "core/startup.h"
+#include "page/page_renderer.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
 #include "screen/screen_cells.h"
 

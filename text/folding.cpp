@@ -1,4 +1,4 @@
-#include "search/folding.h"
+#include "text/folding.h"
 
 #include <array>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 // The upper-case form of a code page 437 byte: a-z, and the accented letters 81h-A7h.
 // Umlauts, é, å, ç, æ and ñ keep their accent; the other accented vowels and ª, º become

@@ -1,8 +1,8 @@
 // The scheme table. Schemes name colours only through the colour table's entries, so one table
 // serves the colour and the monochrome screen.
-#include "core/colour_schemes.h"
+#include "page/colour_schemes.h"
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "screen/screen_cells.h"
 
 uint8_t TextForeground = 0;

@@ -1,8 +1,8 @@
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 TEST(Cp437, LiteralsConvertAtCompileTime) {
   static_assert("Verzögerung"_cp == "Verz\x94gerung");

@@ -1,0 +1,77 @@
+// The appended document's state and file access: the offset block that a generator patches,
+// the header image every module reads, the program's own file with its path, and the thin
+// file calls on it (used again by every cache refill).
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/doc_format.h"
+
+// The one block in the viewer's initialised data that a generator patches: the signature
+// "VELUMAR-DATAOFS" with its NUL, then the header's file position and the word that switches
+// the exit question off (equal to the position), both uint32 little-endian, both 0 in a viewer
+// without a document. Read once at start-up; tests write it directly.
+struct StoredOffsetBlock {
+  char Signature[16];
+  uint32_t DataOffset;
+  uint32_t QuietExitWord;
+};
+static_assert(sizeof(StoredOffsetBlock) == 24);
+// The block, the line index, the keyword lines and the page table are read in place.
+static_assert(std::endian::native == std::endian::little, "the document's integers are little-endian");
+extern volatile StoredOffsetBlock StoredOffsets;
+// The signature as a generator searches for it (16 bytes, the NUL included).
+inline constexpr std::string_view kStoredOffsetSignature{"VELUMAR-DATAOFS", 16};
+
+// Position of the DocHeader in the program's own file; 0 until CheckVideoMode copies it.
+extern uint32_t DataOffset;
+// Equal to DataOffset when the exit question is switched off.
+extern uint32_t QuietExitWord;
+// The running executable: its full path, its directory (ending in "/") and its file name
+// without the last extension.
+extern std::string ProgramPath;
+extern std::string ProgramDir;
+extern std::string ProgramName;
+// The header image, read once by OpenDocument; every module reads its fields here.
+extern DocHeader HeaderImage;
+
+// The file variable through which the program's own file is read; it is open only for the
+// moment of a read.
+struct DocFileVar {
+  int handle = -1;
+  uint8_t mode = 0;
+};
+extern DocFileVar DocFile;
+inline constexpr uint8_t OpenModeShared = 0x40;  // read access, deny none
+extern bool NetWareLoggedIn;
+
+// Copies the stored offsets into DataOffset and QuietExitWord.
+void LoadStoredOffsets();
+// Reads the header at DataOffset of the file at path into HeaderImage; true when all 2146
+// bytes were read and the checksum matches.
+bool ReadDocHeader(const std::string& path);
+// Sets ProgramDir and ProgramName from an executable's full path.
+void SplitProgramPath(std::string_view path);
+
+// File operations, shaped like the DOS calls: each returns the I/O result (0 for success)
+// or the count, and raises nothing.
+int OpenDocFile(DocFileVar& file, const std::string& path, uint8_t mode);
+int CloseDocFile(DocFileVar& file);
+int SeekDocFile(DocFileVar& file, int64_t position);
+int32_t ReadDocBlock(DocFileVar& file, void* buffer, int32_t count);  // fewer at the end
+
+// This platform has no NetWare shell: the flag stays off.
+void DetectNetWare();
+// 255 when nothing was attempted (not logged in), else the result of the attribute query.
+int MarkShareable(const std::string& path);
+
+// Opens the document that a file holds at data_offset as the viewer would: the document's
+// state and the record reader start anew, the header is read into HeaderImage and, when it
+// is valid, the decoding tree and the caches are set up so that ReadLine works. True for a
+// valid header.
+bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word);
+
+// The values at load (the stored block is left as it is).
+void ResetDocumentFile();

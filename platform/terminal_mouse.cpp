@@ -1,0 +1,80 @@
+// The terminal's mouse: the button tracker and the backend's side of the driver calls.
+#include "platform/terminal_mouse.h"
+
+#include "platform/terminal_backend.h"
+
+namespace platform {
+namespace input {
+
+std::optional<TrackedReport> MouseTracker::Feed(const MouseEvent& e) {
+  // Terminal buttons 0 left, 1 middle, 2 right -> driver bits 1 left, 4 middle, 2 right.
+  static constexpr uint16_t kBit[3] = {1, 4, 2};
+  auto pressed = [](uint16_t bits) {
+    return static_cast<uint16_t>((bits & 1 ? 2 : 0) | (bits & 2 ? 8 : 0) | (bits & 4 ? 32 : 0));
+  };
+  bool inside = e.col >= 1 && e.col <= kScreenCols && e.row >= 1 && e.row <= kScreenRows;
+  uint16_t condition = 0;
+  switch (e.action) {
+    case MouseAction::kPress: {
+      if (e.button > 2) return std::nullopt;
+      uint16_t bit = kBit[e.button];
+      if (!inside) {
+        outside_ |= bit;
+        buttons_ &= static_cast<uint16_t>(~bit);
+        return std::nullopt;
+      }
+      buttons_ |= bit;
+      outside_ &= static_cast<uint16_t>(~bit);
+      condition = pressed(bit);
+      break;
+    }
+    case MouseAction::kRelease: {
+      uint16_t bits = e.button > 2 ? static_cast<uint16_t>(buttons_ | outside_) : kBit[e.button];
+      if (bits == 0) bits = 1;  // the X10 form does not say which button
+      uint16_t counted = static_cast<uint16_t>(bits & ~outside_);
+      if (!inside) counted &= buttons_;
+      outside_ &= static_cast<uint16_t>(~bits);
+      buttons_ &= static_cast<uint16_t>(~bits);
+      if (counted == 0) return std::nullopt;
+      condition = static_cast<uint16_t>(pressed(counted) << 1);
+      break;
+    }
+    case MouseAction::kMotion:
+      if (!inside && buttons_ == 0) return std::nullopt;
+      condition = 1;
+      break;
+  }
+  int col = e.col < 1 ? 1 : e.col > kScreenCols ? kScreenCols : e.col;
+  int row = e.row < 1 ? 1 : e.row > kScreenRows ? kScreenRows : e.row;
+  return TrackedReport{condition, buttons_, col, row, e.alt};
+}
+
+}  // namespace input
+
+namespace tty {
+
+bool TerminalBackend::MouseReset() {
+  Probe();
+  handler_ = nullptr;
+  mouse_mask_ = 0;
+  tracker_ = input::MouseTracker{};
+  alt_ = false;
+  return interactive_ && mouse_present_;
+}
+
+void TerminalBackend::MouseSetHandler(uint16_t event_mask, MouseReportHandler handler) {
+  handler_ = handler;
+  mouse_mask_ = handler ? event_mask : 0;
+}
+
+// The driver counts the pointer in virtual pixels, eight to a cell.
+void TerminalBackend::DeliverMouse(const input::MouseEvent& event) {
+  std::optional<input::TrackedReport> r = tracker_.Feed(event);
+  if (!r) return;
+  alt_ = r->alt;
+  if (handler_ && (mouse_mask_ & r->condition))
+    handler_(r->condition, r->buttons, static_cast<int16_t>((r->col - 1) * 8), static_cast<int16_t>((r->row - 1) * 8));
+}
+
+}  // namespace tty
+}  // namespace platform
