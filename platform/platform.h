@@ -24,6 +24,10 @@ inline constexpr int kMinScreenRows = 24;
 inline constexpr int kMaxScreenCols = 255;
 inline constexpr int kMaxScreenRows = 255;
 
+// The exit code when the terminal cannot show the screen: no cursor addressing, or a window
+// below 80x24 that the user left with Esc.
+inline constexpr int kExitNoScreen = 3;
+
 // Video modes as the BIOS reports them.
 inline constexpr int kModeColourText = 3;
 inline constexpr int kModeMonoText = 7;
@@ -77,9 +81,12 @@ class Backend {
   virtual void SleepMs(uint32_t ms) = 0;
   virtual void Bell() = 0;
 
-  // Screen size handling for an unsupported video mode: tells the user that 80x25 is
-  // needed and waits; true once the screen is usable, false when the user gave up (Esc).
+  // Screen size handling for an unsupported video mode: tells the user that a larger window
+  // is needed and waits; true once the screen is usable, false when it cannot be (the
+  // terminal cannot show it, or the user gave up with Esc).
   virtual bool WaitForUsableScreen() = 0;
+  // After WaitForUsableScreen said false: why, for the user (code page 437).
+  virtual std::string UnusableScreenReason() { return {}; }
   // False when standard output is not a terminal (the document is then written as text).
   virtual bool IsInteractive() = 0;
 
@@ -126,6 +133,7 @@ inline void Bell() { CurrentBackend().Bell(); }
 
 // ---- Screen availability ------------------------------------------------------------------
 inline bool WaitForUsableScreen() { return CurrentBackend().WaitForUsableScreen(); }
+inline std::string UnusableScreenReason() { return CurrentBackend().UnusableScreenReason(); }
 inline bool IsInteractive() { return CurrentBackend().IsInteractive(); }
 
 // ---- Program ------------------------------------------------------------------------------

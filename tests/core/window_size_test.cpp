@@ -61,9 +61,11 @@ TEST_F(WindowSize, FirstScreenFillsTheWindow) {
     ASSERT_EQ(title_row.size(), static_cast<size_t>(s.cols));
     EXPECT_EQ(title_row.find("Handbuch"), static_cast<size_t>(s.cols / 2 - 4 - 1));
     EXPECT_EQ(title_row.substr(s.cols - 9), "[\x19]  [\x18] ");
-    for (int col = 1; col <= s.cols; ++col)
-      if (col < s.cols - 8 || col == s.cols - 5 || col == s.cols - 4 || col == s.cols)
+    for (int col = 1; col <= s.cols; ++col) {
+      if (col < s.cols - 8 || col == s.cols - 5 || col == s.cols - 4 || col == s.cols) {
         ASSERT_EQ(script::AttrAt(col, 1), AccentAttr) << col;
+      }
+    }
 
     // Every text row over the whole width, in the text colours.
     EXPECT_TRUE(PageFrom(1, 1000, s));

@@ -131,7 +131,7 @@ TEST_F(HostileTerminal, AStormOfResizes) {
   pty.Resize(25, 80);
   ASSERT_TRUE(pty.WaitForText("Zeile 1", 3000)) << pty.Screen();
   pty.WaitQuiet();
-  EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos) << pty.Screen();
+  EXPECT_EQ(pty.Screen().find("80x24"), std::string::npos) << pty.Screen();
   pty.Send("\x1b[B");  // still answers: one line down
   ASSERT_TRUE(pty.WaitUntil([&] { return pty.Row(2).rfind("Zeile 2", 0) == 0; })) << pty.Screen();
   ExpectEscEnds(pty, "after the resizes");
