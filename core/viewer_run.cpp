@@ -27,6 +27,7 @@ namespace {
 using Command = ViewerCommand;
 
 constexpr uint16_t kButtonPressWaitMs = 100;
+constexpr int kWheelLines = 3;  // lines per notch of the mouse wheel
 
 void BuildMainHintText() {
   MainHintText.assign("{F1}-Info {F2}-Farbe {F3}-suchen {F4}-weiter");
@@ -138,6 +139,12 @@ void Dispatch(ViewPosition& view, EventCode event) {
     case kKeyEnd: GoToEnd(view); break;
     case kKeyDown: LineDown(view); break;
     case kKeyPgDn: PageDown(view); break;
+    case evWheelDown:
+      for (int k = 0; k < kWheelLines; ++k) LineDown(view);
+      break;
+    case evWheelUp:
+      for (int k = 0; k < kWheelLines; ++k) LineUp(view);
+      break;
     case kKeyShiftF1:
     case kKeyCtrlF1:
     case kKeyAltF1: RunCommand(view, Command::kAbout); break;
@@ -212,7 +219,7 @@ void RunViewer() {
     EventCode event;
     {
       WholeScreen whole;  // the main loop's clicks are on the page
-      event = ReadEvent();
+      event = ReadEventOrWheel();
     }
     Dispatch(view, event);
   }

@@ -13,14 +13,16 @@ bool MouseEnabled = false;
 MouseCallback MouseCallbackRoutine = nullptr;
 uint8_t MouseCallbackMask = 0;
 MouseReport LastMouseEvent = {};
+int MouseWheelNotches = 0;
 MouseRect MouseWindow = {};
 uint8_t MouseScreenCols = 0;
 uint8_t MouseScreenRows = 0;
 
 namespace {
 
-// Every condition the driver knows: movement and the three buttons' presses and releases.
-constexpr uint16_t kAllConditions = 0x7F;
+// Every condition the driver knows: movement, the three buttons' presses and releases, the
+// wheel.
+constexpr uint16_t kAllConditions = 0xFF;
 
 void ForgetCallback() {
   MouseCallbackRoutine = nullptr;
@@ -96,6 +98,10 @@ void MouseRemoveHandler() {
 }
 
 void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y) {
+  if (condition & platform::kWheelMoved) {
+    MouseWheelNotches += static_cast<int8_t>(buttons >> 8);
+    return;
+  }
   LastMouseEvent.condition = static_cast<uint8_t>(condition);
   LastMouseEvent.buttons = static_cast<uint8_t>(buttons);
   LastMouseEvent.col = PixelToCell(x, MouseWindow.left, MouseScreenCols);
@@ -126,6 +132,7 @@ void ResetMouseDriver() {
   MouseEnabled = false;
   ForgetCallback();
   LastMouseEvent = {};
+  MouseWheelNotches = 0;
   MouseWindow = {};
   MouseScreenCols = 0;
   MouseScreenRows = 0;

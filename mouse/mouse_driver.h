@@ -31,6 +31,9 @@ struct MouseReport {
   uint8_t row;
 };
 extern MouseReport LastMouseEvent;
+// The wheel's notches since the input layer last took them: positive towards the user (the
+// text moves on). Wheel reports reach no callback and leave LastMouseEvent alone.
+extern int MouseWheelNotches;
 
 // The text window the pointer is confined to. left and top are kept less one (the driver
 // counts from 0); right and bottom are 1-based.
@@ -61,7 +64,7 @@ void MouseSetTextPointer(uint16_t screen_mask, uint16_t pointer_mask);
 void MouseSetSpeed(uint16_t horizontal, uint16_t vertical);
 // Sets the callback (none when mask is 0), then MouseInstallHandler.
 void MouseSetCallback(uint8_t mask, MouseCallback routine);
-// Registers MouseEventHandler with the driver for every condition (0x7F), once.
+// Registers MouseEventHandler with the driver for every condition (0xFF), once.
 void MouseInstallHandler();
 // Unregisters it; clears the flag, the callback, its mask and LastMouseEvent's condition and
 // buttons.

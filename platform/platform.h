@@ -39,10 +39,12 @@ struct BiosKey {
 };
 
 // Called by the "driver" for every report that matches the installed event mask, with the
-// condition mask (1 movement, 2 left pressed, 4 left released, ...), the button state
-// (bit 0 left) and the pointer position in virtual pixels: x = (column - 1) * 8,
-// y = (row - 1) * 8.
+// condition mask (1 movement, 2 left pressed, 4 left released, ..., 128 the wheel turned),
+// the button state (bit 0 left; with the wheel, bits 8-15 its notches as a signed byte,
+// positive towards the user) and the pointer position in virtual pixels:
+// x = (column - 1) * 8, y = (row - 1) * 8.
 using MouseReportHandler = void (*)(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+inline constexpr uint16_t kWheelMoved = 0x80;
 
 class Backend {
  public:

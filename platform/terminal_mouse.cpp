@@ -44,6 +44,12 @@ std::optional<TrackedReport> MouseTracker::Feed(const MouseEvent& e) {
       if (!inside && buttons_ == 0) return std::nullopt;
       condition = 1;
       break;
+    case MouseAction::kWheelUp:
+    case MouseAction::kWheelDown: {
+      if (!inside) return std::nullopt;
+      const uint16_t notch = e.action == MouseAction::kWheelDown ? 0x0100 : 0xFF00;  // +1, -1
+      return TrackedReport{kWheelMoved, static_cast<uint16_t>(buttons_ | notch), e.col, e.row, e.alt};
+    }
   }
   int col = e.col < 1 ? 1 : e.col > cols ? cols : e.col;
   int row = e.row < 1 ? 1 : e.row > rows ? rows : e.row;

@@ -12,8 +12,8 @@ namespace platform::input {
 
 // A report as the driver counts it, at a cell of the grid.
 struct TrackedReport {
-  uint16_t condition;  // 1 movement, 2/4 left pressed/released, 8/16 right, 32/64 middle
-  uint16_t buttons;    // bit 0 left, 1 right, 2 middle
+  uint16_t condition;  // 1 movement, 2/4 left pressed/released, 8/16 right, 32/64 middle, 128 wheel
+  uint16_t buttons;    // bit 0 left, 1 right, 2 middle; bits 8-15 the wheel's notches, signed (down > 0)
   int col, row;        // 1-based, inside the grid
   bool alt;
 };

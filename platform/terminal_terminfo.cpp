@@ -83,8 +83,10 @@ void TerminalBackend::Probe() {
   traits_.cursor_show = Capability("cnorm");
   traits_.cursor_block = Parameterised("Ss", 2);  // steady block
   traits_.cursor_underline = Parameterised("Ss", 4);
-  // The linux console sends no SGR mouse reports.
-  mouse_present_ = !Capability("kmous").empty() && term_name_.rfind("linux", 0) != 0;
+  // The linux console sends no SGR mouse reports. VELUMAR_NO_MOUSE leaves the mouse to the
+  // terminal, whose own selection then works.
+  const char* no_mouse = std::getenv("VELUMAR_NO_MOUSE");
+  mouse_present_ = !Capability("kmous").empty() && term_name_.rfind("linux", 0) != 0 && !(no_mouse && *no_mouse);
   decoder_.extra.clear();
   for (const input::TerminfoKey& k : input::TerminfoKeys()) {
     std::string s = Capability(k.capability);

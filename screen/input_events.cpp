@@ -8,6 +8,8 @@ uint8_t PendingScan = 0;
 MouseCell MousePos = {};
 bool MouseHeld = false;
 bool MouseReleased = false;
+bool MousePressPending = false;
+MouseCell MousePressPos = {};
 int MouseCol = 0;
 int MouseRow = 0;
 
@@ -22,9 +24,14 @@ constexpr uint8_t kMovementAndLeft = 7;
 bool SpeakerOn = false;
 
 // MouseCol and MouseRow count in the drawing area, as the caller draws.
-void TakeMousePosition() {
-  MouseCol = MousePos.col - Area.left;
-  MouseRow = MousePos.row - Area.top;
+void TakeMousePosition(MouseCell at) {
+  MouseCol = at.col - Area.left;
+  MouseRow = at.row - Area.top;
+}
+
+bool WheelTurned(bool wanted) {
+  if (!wanted) MouseWheelNotches = 0;
+  return MouseWheelNotches != 0;
 }
 
 }  // namespace
@@ -58,7 +65,9 @@ bool KeyWaiting() {
 
 bool AltKeyDown() { return platform::AltHeld(); }
 
-EventCode ReadEvent() {
+namespace {
+
+EventCode NextEvent(bool wheel) {
   for (;;) {
     if (MouseEnabled && MouseAvailable) ShowMousePointer();
     do {
@@ -68,21 +77,37 @@ EventCode ReadEvent() {
       if (MouseEnabled && (MouseHeld || MouseReleased) && MousePointerShown &&
           LastMouseEvent.buttons == 0)
         MouseHeld = false;
-    } while (!KeyWaiting() && !MouseHeld && !MouseReleased);
+    } while (!KeyWaiting() && !MouseHeld && !MouseReleased && !WheelTurned(wheel));
     if (KeyWaiting()) return ReadKeyCode();
+    if (WheelTurned(wheel)) {
+      const bool down = MouseWheelNotches > 0;
+      MouseWheelNotches += down ? -1 : 1;
+      return down ? evWheelDown : evWheelUp;
+    }
+    if (MousePressPending) {  // the press of a click that was quicker than this caller
+      MousePressPending = false;
+      TakeMousePosition(MousePressPos);
+      return evMouseDown;
+    }
     if (MouseReleased) {
       MouseReleased = false;
       MouseHeld = false;
-      TakeMousePosition();
+      TakeMousePosition(MousePos);
       return evMouseClick;
     }
     if (MouseHeld) {
-      TakeMousePosition();
+      TakeMousePosition(MousePos);
       MouseReleased = false;
       return evMouseDown;
     }
   }
 }
+
+}  // namespace
+
+EventCode ReadEvent() { return NextEvent(false); }
+
+EventCode ReadEventOrWheel() { return NextEvent(true); }
 
 // ---- Mouse ---------------------------------------------------------------------------------
 
@@ -91,6 +116,8 @@ void OnMouseEvent() {
   if (LastMouseEvent.condition == kLeftPressed) {
     MouseHeld = true;
     MouseReleased = false;
+    MousePressPending = true;
+    MousePressPos = MousePos;
   } else if (LastMouseEvent.condition == kLeftReleased) {
     MouseReleased = true;
     MouseHeld = false;
@@ -143,6 +170,8 @@ void ResetInputEvents() {
   MousePos = {};
   MouseHeld = false;
   MouseReleased = false;
+  MousePressPending = false;
+  MousePressPos = {};
   MouseCol = 0;
   MouseRow = 0;
   SpeakerOn = false;
