@@ -151,6 +151,9 @@ void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt, uin
 
 void Press(int col, int row, bool alt, uint32_t at_ms) { Mouse(2, 1, col, row, alt, at_ms); }
 void Release(int col, int row, bool alt, uint32_t at_ms) { Mouse(4, 0, col, row, alt, at_ms); }
+void Wheel(int col, int row, bool down, uint32_t at_ms) {
+  Mouse(kWheelMoved, down ? 0x0100 : 0xFF00, col, row, false, at_ms);
+}
 void SetScreenUsableAnswer(bool usable) { g_script.usable_answer = usable; }
 void SetWindowSize(int cols, int rows) { g_script.window_cols = cols, g_script.window_rows = rows; }
 void Resize(int cols, int rows) {

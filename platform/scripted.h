@@ -33,6 +33,8 @@ void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt = fa
 // Shorthands: a plain press (condition 2, left down), a release (condition 4, none down).
 void Press(int col, int row, bool alt = false, uint32_t at_ms = 0);
 void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
+// One notch of the wheel at a cell: down (towards the user) or up.
+void Wheel(int col, int row, bool down, uint32_t at_ms = 0);
 // Queues a change of the answer WaitForUsableScreen gives.
 void SetScreenUsableAnswer(bool usable);
 // The window's size from now on, as WindowSize reports it (80x25 after Install).
