@@ -111,6 +111,11 @@ void ShowBuiltinHelp() {
   WriteHelpRow(14, "        <F4>   -- Weitersuchen (nach Such-Treffer)");
   if (HeaderImage.KeywordListOn) WriteHelpRow(15, "        <F5>   -- Begriffsliste (Inhaltsverzeichnis) aufschalgen");
   if (HeaderImage.OutputMode != 0) WriteHelpRow(16, "        <F6>   -- Text ausgeben (Datei/Drucker)");
+  // The mouse beyond the DOS screen, on the two rows it leaves free.
+  if (MouseInUse()) {
+    WriteHelpRow(17, "      Maus-Rad -- 3 Zeilen auf/ab; Text markieren: Shift+Ziehen");
+    WriteHelpRow(20, "     ohne Maus -- VELUMAR_NO_MOUSE=1 vor dem Aufruf setzen");
+  }
 
   const ShortString note1 = UnscrambleText(HeaderImage.HelpNote1.Stored());
   const ShortString note2 = UnscrambleText(HeaderImage.HelpNote2.Stored());
