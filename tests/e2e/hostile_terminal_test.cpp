@@ -54,14 +54,9 @@ class HostileTerminal : public ::testing::Test {
   // made right again).
   std::string Build(const std::vector<std::string>& lines, BuildOptions options = {},
                     const std::function<void(DocHeader&)>& edit = {}) {
-    TextLines text;
-    for (const std::string& line : lines) text.Add(line);
     options.quiet_exit = true;  // Esc ends it at once
-    BuiltDocument doc = BuildDocument(text, options, testing_support::ReadFile(testing_support::BuildDir() + "/velumar-viewer"));
-    if (edit) testing_support::EditHeader(doc, edit);
     const std::string path = scratch_.path() + "/dokument";
-    testing_support::WriteFile(path, doc.bytes);
-    chmod(path.c_str(), 0755);
+    testing_support::WriteViewerDocument(path, {lines, options}, edit);
     return path;
   }
 
