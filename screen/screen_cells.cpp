@@ -46,6 +46,14 @@ constexpr FrameChars kFrames[] = {
     {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},
 };
 
+bool OnWholeScreen = false;  // a WholeScreen scope is open
+
+// The cursor as last placed, so that a new screen size keeps it on the same cell of its area.
+struct PlacedCursor {
+  int x = 1, y = 1;
+  bool whole = false;
+} Cursor;
+
 uint8_t* Video() { return platform::VideoMemory(); }
 
 int64_t CellCount() { return int64_t{ScreenWidth} * ScreenHeight; }
@@ -280,7 +288,10 @@ void ScrollAreaDown(int x1, int y1, int x2, int y2) {
 
 // ---- Cursor --------------------------------------------------------------------------------
 
-void GotoXY(int x, int y) { platform::SetCursorPosition(Area.left + x, Area.top + y); }
+void GotoXY(int x, int y) {
+  Cursor = {x, y, OnWholeScreen};
+  platform::SetCursorPosition(Area.left + x, Area.top + y);
+}
 
 void SetCursorShape(int start_line, int end_line) { platform::SetCursorScanLines(start_line, end_line); }
 
@@ -341,7 +352,6 @@ void CopyCells(std::span<const ScreenCell> source, int x, int y) {
 
 namespace {
 
-bool OnWholeScreen = false;  // a WholeScreen scope is open
 
 void SelectArea(bool whole) {
   OnWholeScreen = whole;
@@ -363,6 +373,8 @@ void SetScreenSize(int cols, int rows) {
   SelectArea(OnWholeScreen);
   platform::SetVideoSize(ScreenWidth, ScreenHeight);
   MouseSetScreenSize(ScreenWidth, ScreenHeight);
+  const int left = Cursor.whole ? 0 : FrameLeft, top = Cursor.whole ? 0 : FrameTop;
+  platform::SetCursorPosition(left + Cursor.x, top + Cursor.y);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
@@ -384,4 +396,5 @@ void ResetScreenCells() {
   ScreenHeight = kScreenRows;
   FrameLeft = FrameTop = 0;
   SelectArea(false);
+  Cursor = {};
 }

@@ -175,6 +175,8 @@ TEST_F(WindowSizes, ResizeWithThePromptOpen) {
   pty.Resize(30, 100);
   ASSERT_TRUE(pty.WaitUntil([&] { return pty.At(14, 12).ch == U'\u250C'; })) << pty.Screen();
   EXPECT_NE(pty.Row(13).find("zeile 9"), std::string::npos) << pty.Screen();
+  EXPECT_TRUE(pty.WaitUntil([&] { return pty.CursorCol() == 10 + 13 && pty.CursorRow() == 2 + 11; }))
+      << pty.CursorCol() << "," << pty.CursorRow();  // after the text, before any key
   EXPECT_TRUE(Shows(pty, 29, "Zeile 28 ")) << pty.Screen();
   pty.Send("0\r");  // "zeile 90"
   ASSERT_TRUE(Shows(pty, 2, "Zeile 90 ")) << pty.Screen();
