@@ -2,9 +2,10 @@
 // gzip -6 on the same input, reading every line in order through ReadLine against gzip -dc of
 // the same text, and the viewer's peak memory while it reads the whole document.
 //
-//   bench_docstore [--corpus FILE | --lines N --script make-corpus.sh] [--stub viewer] [--runs N] [--tsv]
+//   bench_docstore [--corpus FILE | --lines N] [--stub viewer] [--runs N] [--tsv]
 //
-// Without --corpus the corpus is made once into the build tree (deterministic) and reused.
+// Without --corpus the corpus is made once into the build tree (deterministic, with
+// bench_make_corpus) and reused.
 // The document and the gzip file are written beside the corpus.
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,15 +44,6 @@ double Timed(const std::string& command) {
   int status = std::system(command.c_str());
   double seconds = Seconds(start);
   return status == 0 ? seconds : -1;
-}
-
-std::string FindCorpusScript() {
-  for (fs::path dir = VELUMAR_SOURCE_DIR; !dir.empty(); dir = dir.parent_path()) {
-    fs::path candidate = dir / "shared" / "bench" / "make-corpus.sh";
-    if (fs::exists(candidate)) return candidate;
-    if (dir == dir.root_path()) break;
-  }
-  return {};
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -169,7 +161,6 @@ uint64_t CorpusChecksum(const std::string& corpus, int64_t& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string script = FindCorpusScript();
   std::string stub = std::string(VELUMAR_BUILD_DIR) + "/velumar-viewer";
   std::string lines = "1000000", corpus;
   int runs = 3;
@@ -178,13 +169,12 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const bool has_value = i + 1 < argc;
     if (option == "--tsv") tsv = true;
-    else if (option == "--script" && has_value) script = argv[++i];
     else if (option == "--stub" && has_value) stub = argv[++i];
     else if (option == "--lines" && has_value) lines = argv[++i];
     else if (option == "--corpus" && has_value) corpus = argv[++i];
     else if (option == "--runs" && has_value) runs = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: bench_docstore [--corpus FILE | --lines N --script make-corpus.sh] [--stub viewer] "
+      std::fprintf(stderr, "usage: bench_docstore [--corpus FILE | --lines N] [--stub viewer] "
                            "[--runs N] [--tsv]\n");
       return 2;
     }
@@ -196,13 +186,9 @@ int main(int argc, char** argv) {
   const std::string document = dir / (stem + ".store.doc");
   const std::string gz = dir / (stem + ".gz");
   if (!fs::exists(corpus)) {
-    if (script.empty()) {
-      std::fprintf(stderr, "bench_docstore: make-corpus.sh not found (give --script)\n");
-      return 1;
-    }
     std::fprintf(stderr, "making the corpus (once) ...\n");
-    if (Timed("bash " + Quote(script) + " --lines " + lines + " --enc cp437 --out " + Quote(corpus) + " >/dev/null") < 0) {
-      std::fprintf(stderr, "bench_docstore: make-corpus.sh failed\n");
+    if (Timed(Quote(VELUMAR_MAKE_CORPUS) + " --lines " + lines + " --enc cp437 --out " + Quote(corpus) + " >/dev/null") < 0) {
+      std::fprintf(stderr, "bench_docstore: bench_make_corpus failed\n");
       return 1;
     }
   }

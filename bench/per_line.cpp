@@ -14,16 +14,17 @@
 #include <iterator>
 #include <string>
 
-#include "page/navigation.h"
 #include "core/startup.h"
 #include "document/record_reader.h"
 #include "mouse/mouse_driver.h"
-#include "text/cp437.h"
+#include "page/navigation.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
 #include "search/search_command.h"
+#include "text/cp437.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "search/search_expression.h"
 #include "text/cp437.h"
 #include "text/folding.h"
-#include "search/search_expression.h"
 
 namespace {
 

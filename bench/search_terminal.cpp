@@ -7,8 +7,7 @@
 //   bench_search_terminal [corpus.txt] [--keywords FILE] [--runs N] [--tsv]
 //
 // Without a corpus the 1,000,000-line corpus of the build tree is used, made on first use
-// with the shared make-corpus.sh (the environment variable VELUMAR_CORPUS_SCRIPT names it when
-// the build did not find it). The document is built from the corpus with velumar (with the
+// with bench_make_corpus. The document is built from the corpus with velumar (with the
 // keyword list given) on every run, so it carries the viewer as it is now; less and grep read
 // the document's own plain text, so colour codes in the corpus are not text to them either.
 #include <sys/stat.h>
@@ -193,14 +192,13 @@ int main(int argc, char** argv) {
   const std::string stem = corpus.substr(0, corpus.rfind('.'));
   const std::string document = stem + ".search.doc", text = stem + ".search.txt";
   if (!Exists(corpus)) {
-    const char* env = std::getenv("VELUMAR_CORPUS_SCRIPT");
-    const std::string script = env ? env : VELUMAR_CORPUS_SCRIPT;
-    if (given || !Exists(script)) {
-      std::fprintf(stderr, "no corpus at %s and no make-corpus.sh (set VELUMAR_CORPUS_SCRIPT)\n", corpus.c_str());
+    if (given) {
+      std::fprintf(stderr, "no corpus at %s\n", corpus.c_str());
       return 1;
     }
     Shell("mkdir -p '" + build + "/corpus'");
-    if (Shell("bash '" + script + "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0) return 1;
+    if (Shell(std::string("'") + VELUMAR_MAKE_CORPUS + "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0)
+      return 1;
   }
   std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437";
   if (!keywords.empty()) velumar += " --keywords '" + keywords + "'";

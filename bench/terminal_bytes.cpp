@@ -118,7 +118,7 @@ bool Measure(const std::vector<std::string>& argv, const std::vector<std::string
 bool MakeCorpus(const std::string& path, const char* encoding) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
-  std::string command = std::string("bash '") + VELUMAR_CORPUS_SCRIPT + "' --lines 2000 --enc " + encoding +
+  std::string command = std::string("'") + VELUMAR_MAKE_CORPUS + "' --lines 2000 --enc " + encoding +
                         " --out '" + path + "' >/dev/null";
   return std::system(command.c_str()) == 0;
 }
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   std::string dir = VELUMAR_BENCH_DIR;
   std::string cp437 = dir + "/corpus-2000.cp437.txt", utf8 = dir + "/corpus-2000.utf8.txt";
   if (!MakeCorpus(cp437, "cp437") || !MakeCorpus(utf8, "utf8")) {
-    std::fprintf(stderr, "cannot make the corpus with %s\n", VELUMAR_CORPUS_SCRIPT);
+    std::fprintf(stderr, "cannot make the corpus with %s\n", VELUMAR_MAKE_CORPUS);
     return 1;
   }
   std::string self = platform::ExecutablePath();

@@ -41,7 +41,7 @@ void Print(const char* heading, const std::map<std::string, uint64_t>& sizes, ui
   std::printf("\n%s\n", heading);
   for (size_t k = 0; k < sorted.size() && k < count; ++k)
     std::printf("  %-40s %8llu bytes  %5.1f %%\n", sorted[k].first.c_str(),
-                static_cast<unsigned long long>(sorted[k].second), 100.0 * sorted[k].second / total);
+                static_cast<unsigned long long>(sorted[k].second), 100.0 * static_cast<double>(sorted[k].second) / static_cast<double>(total));
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 //
 //   bench_viewer_vs_less [--large 1m-corpus] [--small 100k-corpus] [--runs N] [--tsv]
 //
-// The corpus is made with the shared make-corpus.sh into the build tree on first use (the
-// environment variable VELUMAR_CORPUS_SCRIPT names it when the build did not find it beside the
-// checkout), the document with velumar build --encoding cp437.
+// The corpus is made with bench_make_corpus into the build tree on first use, the document
+// with velumar build --encoding cp437.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,12 +44,6 @@ int Run(const std::string& command) {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-std::string CorpusScript() {
-  if (const char* env = std::getenv("VELUMAR_CORPUS_SCRIPT")) return env;
-  const std::string found = VELUMAR_CORPUS_SCRIPT;  // found by the build, or ...-NOTFOUND
-  return Exists(found) ? found : std::string();
-}
-
 struct Document {
   int lines;
   std::string doc, plain;
@@ -67,12 +60,7 @@ bool Prepare(int lines, std::string corpus, Document& d) {
   const std::string stem = corpus.substr(0, corpus.rfind('.'));
   d = {lines, stem + ".view.doc", stem + ".view.txt"};
   if (!Exists(corpus)) {
-    std::string script = CorpusScript();
-    if (script.empty()) {
-      std::fprintf(stderr, "make-corpus.sh not found; set VELUMAR_CORPUS_SCRIPT\n");
-      return false;
-    }
-    if (Run("bash " + Quote(script) + " --lines " + std::to_string(lines) + " --enc cp437 --out " + Quote(corpus) +
+    if (Run(Quote(VELUMAR_MAKE_CORPUS) + " --lines " + std::to_string(lines) + " --enc cp437 --out " + Quote(corpus) +
             " >&2") != 0)
       return false;
   }

@@ -2,15 +2,15 @@
 // one pause; mouse presses change the speed, the release on "ESC-zurück" ends the run.
 #include "core/auto_scroll.h"
 
+#include "core/startup.h"
+#include "dialogs/hint_line.h"
 #include "page/colour_schemes.h"
 #include "page/page_renderer.h"
-#include "core/startup.h"
-#include "core/viewer_run.h"
-#include "dialogs/hint_line.h"
-#include "text/cp437.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
 #include "text/folding.h"
+#include "text/ui_text.h"
 
 uint16_t ScrollDelay = 300;
 
@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint16_t kDelayStep = 10;
 constexpr uint16_t kLongestDelay = 1000;
-constexpr int kDelayColumn = 57;
 
 void Faster() {
   if (ScrollDelay > 1) ScrollDelay -= kDelayStep;
@@ -27,6 +26,11 @@ void Faster() {
 void Slower() {
   if (ScrollDelay < kLongestDelay) ScrollDelay += kDelayStep;
 }
+
+// The hint line's labels, in their order.
+enum { kFasterLabel, kSlowerLabel, kBackLabel };
+
+int LabelUnderMouse() { return HintLabelAt(Ui().AutoScrollHint, '{', '}', MouseCol); }
 
 // Handles one event; true when it ends the run.
 bool HandleEvent(EventCode event) {
@@ -41,11 +45,12 @@ bool HandleEvent(EventCode event) {
     case kKeyEsc:
       return true;
     case evMouseDown:
-      if (MouseRow == ScreenHeight && MouseCol >= 1 && MouseCol <= 13) Faster();
-      if (MouseRow == ScreenHeight && MouseCol >= 15 && MouseCol <= 27) Slower();
+      if (MouseRow != ScreenHeight) return false;
+      if (LabelUnderMouse() == kFasterLabel) Faster();
+      if (LabelUnderMouse() == kSlowerLabel) Slower();
       return false;
     case evMouseClick:
-      return MouseRow == ScreenHeight && MouseCol >= 29 && MouseCol <= 38;
+      return MouseRow == ScreenHeight && LabelUnderMouse() == kBackLabel;
     default:
       return false;
   }
@@ -53,21 +58,21 @@ bool HandleEvent(EventCode event) {
 
 }  // namespace
 
-void AutoScroll(ViewPosition& view) {
+void AutoScroll(ViewPosition& view, std::string_view hint) {
   WholeScreen whole;  // the run draws and is clicked on the page's hint line only
-  ShowHintLine("{\"+\"}-schneller {\"-\"}-langsamer {ESC}-zurück   Verzögerung: "_cp, '{', '}', BarAttr,
-               AccentAttr);
+  const UiTexts& ui = Ui();
+  ShowHintLine(ui.AutoScrollHint, '{', '}', BarAttr, AccentAttr);
   bool done = false;
   while (!done) {
-    WriteAt(kDelayColumn, ScreenHeight, AccentAttr, RepeatChar(7, ' '));
-    WriteAt(kDelayColumn, ScreenHeight, AccentAttr, NumberToText(ScrollDelay));
+    WriteAt(ui.AutoScrollDelayColumn, ScreenHeight, AccentAttr, RepeatChar(7, ' '));
+    WriteAt(ui.AutoScrollDelayColumn, ScreenHeight, AccentAttr, NumberToText(ScrollDelay));
     if (view.BottomLine >= HeaderImage.LineCount) ShowPage(view, 1);  // starts over
     LineDown(view);
     DrawLineIndicator(view.TopLine);
     if (!KeyWaiting()) Delay(ScrollDelay);
     if (KeyWaiting() || MouseHeld || MouseReleased) done = HandleEvent(ReadEvent());
   }
-  ShowHintLine(MainHintText, '{', '}', BarAttr, AccentAttr);
+  ShowHintLine(hint, '{', '}', BarAttr, AccentAttr);
 }
 
 void ResetAutoScroll() { ScrollDelay = 300; }

@@ -2,6 +2,7 @@
 // starting over at line 1 after the end, until Space, Esc or a click on "ESC-zurück".
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "page/navigation.h"
 
@@ -9,8 +10,9 @@
 // to the next.
 extern uint16_t ScrollDelay;
 
-// Runs until the user ends it; the page stays where the last tick left it.
-void AutoScroll(ViewPosition& view);
+// Runs until the user ends it; the page stays where the last tick left it and the hint line
+// shows hint (with its key names in braces) again.
+void AutoScroll(ViewPosition& view, std::string_view hint);
 
 // ScrollDelay back to 300 (tests).
 void ResetAutoScroll();

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
 
 int main() {
   platform::InstallTerminalBackend();

@@ -2,19 +2,30 @@
 #include "core/startup.h"
 
 #include "document/line_codec.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 void FatalError(int code) {
-  std::string_view message = code == kFatalNoMemory  ? "Zu wenig Speicher"_cp
-                             : code == kFatalChecksum ? "CRC-Fehler"_cp
+  std::string_view message = code == kFatalNoMemory  ? Ui().NoMemory
+                             : code == kFatalChecksum ? Ui().BadChecksum
                                                       : std::string_view{};
   platform::Terminate(255, message);
 }
 
+UiLanguage InterfaceLanguage(uint32_t languageWord) {
+  switch (static_cast<UiLanguage>(languageWord)) {
+    case UiLanguage::kEnglish: return UiLanguage::kEnglish;
+    case UiLanguage::kFromLocale: return platform::ReaderLocaleIsGerman() ? UiLanguage::kGerman : UiLanguage::kEnglish;
+    default: return UiLanguage::kGerman;
+  }
+}
+
 void CheckVideoMode() {
+  // First, so that the request for a usable screen speaks the reader's language too.
+  SetUiLanguage(InterfaceLanguage(StoredOffsets.LanguageWord));
   const int mode = platform::VideoMode();
   if (mode != 2 && mode != platform::kModeColourText && mode != platform::kModeMonoText) {
     for (int beep = 1; beep <= 3; ++beep) {

@@ -3,13 +3,18 @@
 #pragma once
 
 #include "document/doc_file.h"
+#include "text/ui_text.h"
 
 inline constexpr int kFatalNoMemory = 3;  // "Zu wenig Speicher"
 inline constexpr int kFatalChecksum = 4;  // "CRC-Fehler"
 // Writes the code's message to standard output and ends the program with exit code 255.
 [[noreturn]] void FatalError(int code);
 
-// Tests the video mode; on a usable screen copies the stored offsets and hides the cursor.
+// The interface language a stored language word asks for: 1 English, 2 the reader's locale,
+// anything else German.
+UiLanguage InterfaceLanguage(uint32_t languageWord);
+
+// Picks the interface language from the stored block, then tests the video mode; on a usable screen copies the stored offsets and hides the cursor.
 // Any other mode beeps three times and waits until the screen is usable (the user may give
 // up: the program then ends with exit code 0).
 void CheckVideoMode();

@@ -2,9 +2,10 @@
 // Command first, so every command is started from one place (RunCommand).
 #include "core/viewer_run.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "dialogs/hint_line.h"
 #include "document/doc_format.h"
@@ -14,10 +15,13 @@
 #include "mouse/mouse_driver.h"
 #include "output/keyword_list.h"
 #include "output/text_output.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
 #include "search/search_command.h"
+#include "text/ui_text.h"
 
 bool ExitRequested = false;
 ShortString MainHintText;
@@ -29,13 +33,33 @@ using Command = ViewerCommand;
 constexpr uint16_t kButtonPressWaitMs = 100;
 constexpr int kWheelLines = 3;  // lines per notch of the mouse wheel
 
-void BuildMainHintText() {
-  MainHintText.assign("{F1}-Info {F2}-Farbe {F3}-suchen {F4}-weiter");
-  if (HeaderImage.KeywordListOn) MainHintText.append(" {F5}-Liste");
-  if (HeaderImage.OutputMode != 0) MainHintText.append(" {F6}-Druck");
-  MainHintText.append(" {ESC}-Ende");
-  MainHintText.truncate(kScreenCols);
+// The main hint line for the document's options in the interface language, with the command
+// of each of its labels.
+struct MainHint {
+  ShortString text;
+  std::vector<ViewerCommand> commands;
+};
+
+MainHint ComposeMainHint() {
+  const UiTexts& ui = Ui();
+  MainHint hint;
+  auto add = [&hint](std::string_view label, ViewerCommand command) {
+    if (!hint.text.empty()) hint.text.append(" ");
+    hint.text.append(label);
+    hint.commands.push_back(command);
+  };
+  add(ui.HintHelp, ViewerCommand::kHelp);
+  add(ui.HintColours, ViewerCommand::kColours);
+  add(ui.HintSearch, ViewerCommand::kSearchNew);
+  add(ui.HintNext, ViewerCommand::kSearchNext);
+  if (HeaderImage.KeywordListOn) add(ui.HintList, ViewerCommand::kKeywordList);
+  if (HeaderImage.OutputMode != 0) add(ui.HintPrint, ViewerCommand::kTextOutput);
+  add(ui.HintExit, ViewerCommand::kExit);
+  hint.text.truncate(kScreenCols);
+  return hint;
 }
+
+void BuildMainHintText() { MainHintText = ComposeMainHint().text; }
 
 void ShowMainHint() { ShowHintLine(MainHintText, '{', '}', BarAttr, AccentAttr); }
 
@@ -61,26 +85,13 @@ void LoadHighlightWords() {
 }  // namespace
 
 ViewerCommand HintLineZone(int col) {
-  if (col >= 1 && col <= 7) return Command::kHelp;
-  if (col >= 9 && col <= 16) return Command::kColours;
-  if (col >= 18 && col <= 26) return Command::kSearchNew;
-  if (col >= 28 && col <= 36) return Command::kSearchNext;
-  const bool keywords = HeaderImage.KeywordListOn != 0;
-  const bool output = HeaderImage.OutputMode != 0;
-  auto in = [col](int from, int to) { return col >= from && col <= to; };
-  if (keywords && output) {
-    if (in(38, 45)) return Command::kKeywordList;
-    if (in(47, 54)) return Command::kTextOutput;
-    if (in(56, 66)) return Command::kExit;
-  } else if (keywords) {
-    if (in(38, 45)) return Command::kKeywordList;
-    if (in(47, 56)) return Command::kExit;
-  } else if (output) {
-    if (in(38, 45)) return Command::kTextOutput;
-    if (in(47, 57)) return Command::kExit;
-  } else if (in(38, 56)) {
-    return Command::kExit;
-  }
+  const MainHint hint = ComposeMainHint();
+  std::vector<HintLabel> labels = HintLabels(hint.text, '{', '}');
+  // The exit label's zone may reach past the label (the German hint line's own zones).
+  const int options = (HeaderImage.KeywordListOn ? 2 : 0) + (HeaderImage.OutputMode != 0 ? 1 : 0);
+  if (!labels.empty()) labels.back().last = std::max(labels.back().last, Ui().HintExitZoneEnd[options]);
+  for (size_t i = 0; i < labels.size() && i < hint.commands.size(); ++i)
+    if (col >= labels[i].first && col <= labels[i].last) return hint.commands[i];
   return Command::kNone;
 }
 
@@ -93,7 +104,7 @@ void RunCommand(ViewPosition& view, Command command) {
       RedrawScreen(view);
       break;
     case Command::kExit:
-      ConfirmExit();
+      if (std::optional<bool> answer = ConfirmExit()) ExitRequested = *answer;
       break;
     case Command::kHelp:
       ShowHelp();
@@ -124,7 +135,7 @@ void Dispatch(ViewPosition& view, EventCode event) {
     case kKeyAltX: RunCommand(view, Command::kExit); break;
     case kKeyTab: NextPageStart(view); break;
     case kKeyShiftTab: PrevPageStart(view); break;
-    case kKeySpace: AutoScroll(view); break;
+    case kKeySpace: AutoScroll(view, MainHintText); break;
     case kKeyF1: RunCommand(view, Command::kHelp); break;
     case kKeyF2: RunCommand(view, Command::kColours); break;
     case kKeyF3: RunCommand(view, Command::kSearchNew); break;

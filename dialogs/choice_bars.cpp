@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "dialogs/message_boxes.h"
-#include "text/short_string.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/short_string.h"
 
 namespace {
 

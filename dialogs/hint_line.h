@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // Clears the last row in normalAttr, then writes text (at most 255 characters) from column 1:
 // characters after openMark in markAttr, after closeMark in normalAttr again. When both marks
@@ -15,3 +16,14 @@ void RedrawHintLine();
 
 // Start-up values (tests).
 void ResetHintLine();
+
+
+// The columns a label of a hint text covers: from its opening mark to the next blank.
+struct HintLabel {
+  int first, last;
+};
+// The labels of text in the order they stand, in the columns ShowHintLine gives them; click
+// zones come from here, so they follow the text in any language.
+std::vector<HintLabel> HintLabels(std::string_view text, char openMark, char closeMark);
+// The index of the label whose columns hold col, or -1.
+int HintLabelAt(std::string_view text, char openMark, char closeMark, int col);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/short_string.h"
 #include "screen/input_events.h"
+#include "text/short_string.h"
 
 // The number of the item on the first row of the view, and the bar's row in the view
 // counted from 0. Meaningful, and writable by onKey, only while ListBox runs.

@@ -1,10 +1,11 @@
 // The message boxes over the window stack and the screen primitives.
 #include "dialogs/message_boxes.h"
 
-#include "text/short_string.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/short_string.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ void OpenTitledWindow(int x1, int y1, int x2, int y2, uint8_t attr, int style, s
 
 void OpenMessageBox(int x1, int y1, int x2, int y2, uint8_t attr, int style, std::string_view title) {
   OpenTitledWindow(x1, y1, x2, y2, attr, style, title);
-  WriteCenteredIn(x1, x2, y2, attr, style == 2 ? "═╡ ESC drücken ╞"_cp : "─┤ ESC drücken ├"_cp);
+  ShortString hint(style == 2 ? "═╡ "_cp : "─┤ "_cp);
+  hint.append(Ui().PressEsc);
+  hint.append(style == 2 ? " ╞"_cp : " ├"_cp);
+  WriteCenteredIn(x1, x2, y2, attr, hint);
 }
 
 void DrawTitledBox(int x1, int y1, int x2, int y2, uint8_t attr, int style, std::string_view title) {
@@ -51,7 +55,7 @@ void ShowError(std::string_view text) {
   text = text.substr(0, kLongestError);
   int x1 = (80 - static_cast<int>(text.size())) / 2 - 2;
   int x2 = 80 - x1;
-  OpenMessageBox(x1, 9, x2, 13, YellowOnRed, 1, "FEHLER");
+  OpenMessageBox(x1, 9, x2, 13, YellowOnRed, 1, Ui().ErrorTitle);
   WriteCentered(11, YellowOnRed, text);
   EventCode e;
   do {
@@ -63,5 +67,5 @@ void ShowError(std::string_view text) {
 
 void ShowWaitBox() {
   OpenWindow(20, 10, 60, 14, BlackOnGray, 1);
-  WriteCentered(12, BlackOnGray, "*** Moment ***");
+  WriteCentered(12, BlackOnGray, Ui().WaitText);
 }

@@ -17,10 +17,11 @@
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "mouse/mouse_driver.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -3,6 +3,10 @@
 #   libexec/velumar/velumar-viewer           the viewer it copies into every document
 #   share/man/man1/velumar.1                 making documents
 #   share/man/man1/velumar-viewer.1          reading them
+#   share/doc/velumar/copyright              the package's licences (docs/copyright)
+#   share/velumar/notices/                   what a document carries: the notices and licences
+#                                            of velumar, the C library, ncurses, the C++ runtime
+#   share/velumar/relink/                    the viewer's object files, to link it anew
 # VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
 
 install(TARGETS velumar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -30,6 +34,38 @@ foreach(page ${VELUMAR_MAN_PAGES})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_files})
 install(FILES ${man_files} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Every document carries the statically linked viewer, and with it parts of the C library
+# (LGPL 2.1), of ncurses (MIT) and of the C++ runtime (GPL 3 with the runtime exception).
+install(FILES ${CMAKE_SOURCE_DIR}/docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/licenses/README ${CMAKE_SOURCE_DIR}/docs/licenses/glibc.txt
+              ${CMAKE_SOURCE_DIR}/docs/licenses/ncurses.txt ${CMAKE_SOURCE_DIR}/docs/licenses/gcc-runtime.txt
+              ${CMAKE_SOURCE_DIR}/docs/licenses/LGPL-2.1.txt ${CMAKE_SOURCE_DIR}/docs/licenses/GPL-3.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices RENAME velumar.txt)
+
+# The LGPL asks that a program linked statically with the C library can be linked anew
+# against another one: the viewer's own objects in one archive (without debugging data),
+# with a README that says how.
+set(viewer_objects $<TARGET_OBJECTS:viewer_main>)
+foreach(folder ${VELUMAR_FOLDERS})
+  get_target_property(type ${folder} TYPE)
+  if(NOT folder STREQUAL "generator" AND NOT type STREQUAL "INTERFACE_LIBRARY")
+    list(APPEND viewer_objects $<TARGET_OBJECTS:${folder}>)
+  endif()
+endforeach()
+set(RELINK_ARCHIVE ${CMAKE_BINARY_DIR}/relink/velumar-viewer.a)
+add_custom_command(
+  OUTPUT ${RELINK_ARCHIVE}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${RELINK_ARCHIVE}
+  COMMAND ${CMAKE_AR} rcs ${RELINK_ARCHIVE} ${viewer_objects}
+  COMMAND ${CMAKE_OBJCOPY} --strip-debug ${RELINK_ARCHIVE}
+  DEPENDS velumar-viewer
+  COMMENT "Collecting the viewer's object files for relinking"
+  COMMAND_EXPAND_LISTS VERBATIM)
+add_custom_target(relink_archive ALL DEPENDS ${RELINK_ARCHIVE})
+configure_file(${CMAKE_SOURCE_DIR}/docs/relink-README.in ${CMAKE_BINARY_DIR}/relink/README @ONLY)
+install(FILES ${RELINK_ARCHIVE} ${CMAKE_BINARY_DIR}/relink/README DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velumar)

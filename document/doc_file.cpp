@@ -1,16 +1,15 @@
 // The appended document's state and the program's own file.
 #include "document/doc_file.h"
 
-#include "document/line_codec.h"
-#include "document/record_reader.h"
 #include "platform/platform.h"
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
 // here, where it initialises the block.
-volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", 0, 0};
+volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", 0, 0, kLanguageWordUnset};
 
 uint32_t DataOffset = 0;
 uint32_t QuietExitWord = 0;
+uint32_t LanguageWord = kLanguageWordUnset;
 std::string ProgramPath;
 std::string ProgramDir;
 std::string ProgramName;
@@ -29,6 +28,7 @@ void ResetDocumentFile() {
   DocFile = {};
   DataOffset = 0;
   QuietExitWord = 0;
+  LanguageWord = kLanguageWordUnset;
   ProgramPath.clear();
   ProgramDir.clear();
   ProgramName.clear();
@@ -39,6 +39,7 @@ void ResetDocumentFile() {
 void LoadStoredOffsets() {
   DataOffset = StoredOffsets.DataOffset;
   QuietExitWord = StoredOffsets.QuietExitWord;
+  LanguageWord = StoredOffsets.LanguageWord;
 }
 
 bool ReadDocHeader(const std::string& path) {
@@ -62,19 +63,6 @@ void SplitProgramPath(std::string_view path) {
   ProgramDir = dir;
   if (ProgramDir.empty() || ProgramDir.back() != '/') ProgramDir += '/';
   ProgramName = file;
-}
-
-bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word) {
-  ResetDocumentFile();
-  ResetLineCodec();
-  ResetRecordReader();
-  ProgramPath = path;
-  DataOffset = data_offset;
-  QuietExitWord = quiet_exit_word;
-  if (!ReadDocHeader(path)) return false;
-  BuildCodeTree(HeaderImage.CodeTree);
-  SetUpCaches();
-  return true;
 }
 
 int OpenDocFile(DocFileVar& file, const std::string& path, uint8_t mode) {

@@ -13,12 +13,20 @@
 // "VELUMAR-DATAOFS" with its NUL, then the header's file position and the word that switches
 // the exit question off (equal to the position), both uint32 little-endian, both 0 in a viewer
 // without a document. Read once at start-up; tests write it directly.
+//
+// Then one more word that generators knowing only the first 24 bytes leave alone: the
+// interface language (0 German, 1 English, 2 the reader's locale). An unpatched viewer holds
+// kLanguageWordUnset there, which tells a generator that the word exists and the viewer that
+// no generator set it (German).
 struct StoredOffsetBlock {
   char Signature[16];
   uint32_t DataOffset;
   uint32_t QuietExitWord;
+  uint32_t LanguageWord;
 };
-static_assert(sizeof(StoredOffsetBlock) == 24);
+static_assert(sizeof(StoredOffsetBlock) == 28);
+inline constexpr size_t kStoredOffsetBlockBase = 24;  // the block without the language word
+inline constexpr uint32_t kLanguageWordUnset = 0xFFFFFFFF;
 // The block, the line index, the keyword lines and the page table are read in place.
 static_assert(std::endian::native == std::endian::little, "the document's integers are little-endian");
 extern volatile StoredOffsetBlock StoredOffsets;
@@ -29,6 +37,8 @@ inline constexpr std::string_view kStoredOffsetSignature{"VELUMAR-DATAOFS", 16};
 extern uint32_t DataOffset;
 // Equal to DataOffset when the exit question is switched off.
 extern uint32_t QuietExitWord;
+// The stored language word; kLanguageWordUnset when no generator set it.
+extern uint32_t LanguageWord;
 // The running executable: its full path, its directory (ending in "/") and its file name
 // without the last extension.
 extern std::string ProgramPath;
@@ -47,7 +57,7 @@ extern DocFileVar DocFile;
 inline constexpr uint8_t OpenModeShared = 0x40;  // read access, deny none
 extern bool NetWareLoggedIn;
 
-// Copies the stored offsets into DataOffset and QuietExitWord.
+// Copies the stored offsets into DataOffset, QuietExitWord and LanguageWord.
 void LoadStoredOffsets();
 // Reads the header at DataOffset of the file at path into HeaderImage; true when all 2146
 // bytes were read and the checksum matches.
@@ -66,12 +76,6 @@ int32_t ReadDocBlock(DocFileVar& file, void* buffer, int32_t count);  // fewer a
 void DetectNetWare();
 // 255 when nothing was attempted (not logged in), else the result of the attribute query.
 int MarkShareable(const std::string& path);
-
-// Opens the document that a file holds at data_offset as the viewer would: the document's
-// state and the record reader start anew, the header is read into HeaderImage and, when it
-// is valid, the decoding tree and the caches are set up so that ReadLine works. True for a
-// valid header.
-bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word);
 
 // The values at load (the stored block is left as it is).
 void ResetDocumentFile();

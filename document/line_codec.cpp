@@ -44,7 +44,7 @@ struct BitReader {
   uint64_t buffer = 0;
   int valid = 0;
 
-  void Refill() {
+  void LoadBits() {
     if (next + 8 <= size) {
       uint64_t word;
       std::memcpy(&word, data + next, 8);
@@ -66,7 +66,7 @@ struct BitReader {
 const HuffmanNode* WalkOne(BitReader& in) {
   const HuffmanNode* node = &CodeTreeRoot;
   for (;;) {
-    if (in.valid == 0) in.Refill();
+    if (in.valid == 0) in.LoadBits();
     if (in.valid == 0) return nullptr;
     node = node->child[in.buffer >> 63];
     in.Skip(1);
@@ -122,7 +122,7 @@ ShortString DecodeLine(const uint8_t* record, size_t size) {
   BitReader in{record + 2, size - 2};
   const PeekStep* steps = PeekSteps.data();
   while (length < count) {
-    if (in.valid < kPeekBits) in.Refill();  // a refill lasts several steps
+    if (in.valid < kPeekBits) in.LoadBits();  // a refill lasts several steps
     const PeekStep* step = in.valid >= kPeekBits ? &steps[in.buffer >> (64 - kPeekBits)] : nullptr;
     if (step && step->count > 0) {
       std::memcpy(chars + length, step->chars, sizeof step->chars);

@@ -80,6 +80,19 @@ void SetUpCaches() {
   Allocate(PageCache, other_size, 4);
 }
 
+bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word) {
+  ResetDocumentFile();
+  ResetLineCodec();
+  ResetRecordReader();
+  ProgramPath = path;
+  DataOffset = data_offset;
+  QuietExitWord = quiet_exit_word;
+  if (!ReadDocHeader(path)) return false;
+  BuildCodeTree(HeaderImage.CodeTree);
+  SetUpCaches();
+  return true;
+}
+
 void ResetRecordReader() {
   Release(TextCache);
   Release(LineIndexCache);

@@ -4,6 +4,7 @@
 // that cannot be read reads as zeros.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/short_string.h"
@@ -53,6 +54,12 @@ void FindPageBracket(int32_t line, int32_t& lo, int32_t& hi);
 // Append within the 255 characters; a full string stays as it is.
 void AppendChar(ShortString& s, uint8_t c);
 void AppendText(ShortString& s, std::string_view t);
+
+// Opens the document that a file holds at data_offset as the viewer would: the document's
+// state and the record reader start anew, the header is read into HeaderImage and, when it
+// is valid, the decoding tree and the caches are set up so that ReadLine works. True for a
+// valid header.
+bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quiet_exit_word);
 
 // Frees the buffers and leaves the caches as before SetUpCaches.
 void ResetRecordReader();

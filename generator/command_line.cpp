@@ -18,8 +18,10 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -48,13 +50,17 @@ constexpr const char* kHelp =
     "  --use-maker-lines     show the maker lines in the help screens\n"
     "  --notice FILE         an opening notice of up to five lines of 40 characters\n"
     "  --help-note TEXT      an extra line of the help screen (up to two, 40 characters)\n"
-    "  --exit-prompt TEXT    the exit question (20 characters; default \"Programm beenden?\")\n"
+    "  --exit-prompt TEXT    the exit question (20 characters; default \"Programm beenden?\",\n"
+    "                        in English \"Quit the program?\")\n"
     "  --no-exit-question    end the viewer without asking\n"
     "  --highlight WORD      a word marked on every page (up to 20, 20 characters each)\n"
     "  --keywords FILE       the keyword list: one keyword a line, optionally a TAB and the\n"
     "                        line where the keyword's place is (default: its first occurrence)\n"
     "  --scheme N            the colour scheme at start, 1 to 16 (default 1)\n"
     "  --output MODE         text output: none, printer or file (default file)\n"
+    "  --language LANG       the viewer's keys, menus and messages: de (German, default), en\n"
+    "                        (English) or auto (German where the reader's locale is German:\n"
+    "                        LC_ALL, LC_MESSAGES or LANG starting with de; else English)\n"
     "  --no-compress         store the lines uncompressed\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
     "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
@@ -120,11 +126,21 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
   }
   if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
   if (close(fd) != 0 && !failed) failed = "cannot write";
+  // An interrupt between the rename and the end of the run would report a failed build for an
+  // output that is whole: from the rename on the interrupts wait, and once the output is in
+  // place they stay blocked, since the run has nothing left to lose.
+  sigset_t interrupts, before;
+  sigemptyset(&interrupts);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, sig);
+  sigprocmask(SIG_BLOCK, &interrupts, &before);
   if (!failed && rename(g_temp_path, path.c_str()) != 0) failed = "cannot write";
   const int error = errno;
   if (failed) unlink(g_temp_path);
   g_temp_path[0] = '\0';
-  if (failed) throw VelumarError(path + ": " + failed + ": " + std::strerror(error));
+  if (failed) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    throw VelumarError(path + ": " + failed + ": " + std::strerror(error));
+  }
 }
 
 // The default title: the input's file name, with characters code page 437 lacks as "?".
@@ -223,6 +239,13 @@ Encoding ParseEncoding(const std::string& text) {
   throw UsageError{"--encoding wants utf8 or cp437, not \"" + text + "\""};
 }
 
+uint32_t ParseLanguage(const std::string& text) {
+  if (text == "de") return static_cast<uint32_t>(UiLanguage::kGerman);
+  if (text == "en") return static_cast<uint32_t>(UiLanguage::kEnglish);
+  if (text == "auto") return static_cast<uint32_t>(UiLanguage::kFromLocale);
+  throw UsageError{"--language wants de, en or auto, not \"" + text + "\""};
+}
+
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
@@ -252,6 +275,7 @@ int Build(Arguments& args) {
       else if (mode == "file") o.output_mode = 2;
       else throw UsageError{"--output wants none, printer or file, not \"" + mode + "\""};
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
+    else if (a == "--language") o.language = ParseLanguage(args.Value(a));
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
@@ -267,7 +291,10 @@ int Build(Arguments& args) {
   if (o.maker_lines.size() > 2) throw VelumarError("--maker: at most two maker lines");
   for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, Encoding::kUtf8, "--help-note"));
   if (o.help_notes.size() > 2) throw VelumarError("--help-note: at most two help notes");
+  // Without one, the question is the language's own; with the locale's, the viewer picks it.
   if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, Encoding::kUtf8, "--exit-prompt");
+  else if (o.language == static_cast<uint32_t>(UiLanguage::kEnglish)) o.exit_prompt = kEnglishTexts.DefaultExitPrompt;
+  else if (o.language == static_cast<uint32_t>(UiLanguage::kFromLocale)) o.exit_prompt.clear();
   for (const std::string& w : highlights) o.highlight_words.push_back(ToCp437(w, Encoding::kUtf8, "--highlight"));
   if (!notice_file.empty()) {
     const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), encoding, notice_file);

@@ -170,11 +170,21 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
   return table;
 }
 
+// A viewer whose block ends after QuietExitWord (made before the language word) is German
+// whatever is asked; it is told only when another language was asked.
+void PatchLanguageWord(std::string& out, size_t block, uint32_t language) {
+  const size_t at = block + offsetof(StoredOffsetBlock, LanguageWord);
+  uint32_t word = 0;
+  if (at + 4 <= out.size()) std::memcpy(&word, out.data() + at, 4);
+  if (at + 4 <= out.size() && word == kLanguageWordUnset) return PutUint32At(out, at, language);
+  if (language != 0) throw VelumarError("stub: the viewer knows no interface language but German (--language)");
+}
+
 }  // namespace
 
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   size_t first = stub.find(kStoredOffsetSignature);
-  if (first == std::string_view::npos || first + sizeof(StoredOffsetBlock) > stub.size())
+  if (first == std::string_view::npos || first + kStoredOffsetBlockBase > stub.size())
     throw VelumarError(std::string(stub_name) + ": not a viewer (no offset block)");
   if (stub.find(kStoredOffsetSignature, first + 1) != std::string_view::npos)
     throw VelumarError(std::string(stub_name) + ": more than one offset block");
@@ -245,6 +255,7 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
   out.append(stub);
   PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
   PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
+  PatchLanguageWord(out, block, o.language);
   out.append(kDocHeaderSize, '\0');  // filled in at the end
   CheckSize(out);
   const size_t text_start = out.size();

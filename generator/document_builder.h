@@ -31,6 +31,7 @@ struct BuildOptions {
   int scheme = 1;                            // 1..16 from the command line; stored as a byte
   int output_mode = 2;                       // 0 none, 1 printer, 2 printer or file
   bool compress = true;
+  uint32_t language = 0;                     // the viewer's language word: 0 de, 1 en, 2 the locale
 
   static constexpr const char* kDefaultExitPrompt = "Programm beenden?";
 };

@@ -18,7 +18,8 @@ namespace {
 
 // The first offset block of the file: the viewer's initialised data comes before anything
 // appended, and a text line may well hold the same bytes further on.
-bool FindFirstOffsetBlock(const std::string& path, uint32_t& data_offset, uint32_t& quiet_exit_word) {
+bool FindFirstOffsetBlock(const std::string& path, uint32_t& data_offset, uint32_t& quiet_exit_word,
+                          uint32_t& language_word) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
   std::vector<char> buffer(1 << 20);
@@ -30,8 +31,9 @@ bool FindFirstOffsetBlock(const std::string& path, uint32_t& data_offset, uint32
     window.append(buffer.data(), got);
     size_t at = window.find(kStoredOffsetSignature);
     if (at != std::string::npos && at + sizeof(StoredOffsetBlock) <= window.size()) {
-      std::memcpy(&data_offset, window.data() + at + 16, 4);
-      std::memcpy(&quiet_exit_word, window.data() + at + 20, 4);
+      std::memcpy(&data_offset, window.data() + at + offsetof(StoredOffsetBlock, DataOffset), 4);
+      std::memcpy(&quiet_exit_word, window.data() + at + offsetof(StoredOffsetBlock, QuietExitWord), 4);
+      std::memcpy(&language_word, window.data() + at + offsetof(StoredOffsetBlock, LanguageWord), 4);
       found = true;
     } else if (at == std::string::npos && window.size() > sizeof(StoredOffsetBlock)) {
       window.erase(0, window.size() - sizeof(StoredOffsetBlock));
@@ -75,7 +77,7 @@ OpenedDocumentFile OpenDocumentFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw VelumarError(path + ": not a regular file");
   OpenedDocumentFile doc;
   doc.file_size = st.st_size;
-  if (!FindFirstOffsetBlock(path, doc.data_offset, doc.quiet_exit_word))
+  if (!FindFirstOffsetBlock(path, doc.data_offset, doc.quiet_exit_word, doc.language_word))
     throw VelumarError(path + ": not a viewer (no offset block)");
   doc.header_valid = OpenDocumentAt(path, doc.data_offset, doc.quiet_exit_word);
   return doc;
@@ -91,6 +93,8 @@ bool DumpDocument(const std::string& path, std::ostream& out) {
       << "DataOffset        " << doc.data_offset << "\n"
       << "QuietExitWord     " << doc.quiet_exit_word
       << (doc.quiet_exit_word == doc.data_offset ? " (no exit question)" : " (exit question asked)") << "\n"
+      << "LanguageWord      " << doc.language_word
+      << (doc.language_word == 1 ? " (English)" : doc.language_word == 2 ? " (the reader's locale)" : " (German)") << "\n"
       << "checksum          " << hex << ": "
       << (doc.header_valid ? "valid" : "INVALID (the viewer ends with \"CRC-Fehler\")") << "\n";
   if (!doc.header_valid && doc.data_offset + kDocHeaderSize > static_cast<uint64_t>(doc.file_size)) {

@@ -11,6 +11,7 @@ struct OpenedDocumentFile {
   int64_t file_size = 0;
   uint32_t data_offset = 0;
   uint32_t quiet_exit_word = 0;
+  uint32_t language_word = 0;
   bool header_valid = false;  // read in full and the checksum matches
 };
 

@@ -1,15 +1,16 @@
 // The help screens.
 #include "info/help_screen.h"
 
-#include "document/doc_file.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "info/info_screens.h"
-#include "text/cp437.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 ShortString HelpFileLines[kHelpFileRows];
 
@@ -91,30 +92,23 @@ void ShowHelp() {
   OpenPlainWindow(2, 2, 79, 25, BlackOnGray, 1);
   for (int i = 1; i <= kHelpFileRows; ++i) WriteAt(3, i + 2, BlackOnGray, HelpFileLines[i - 1]);
   WriteCentered(25, BlackOnGray,
-                HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine1.Stored()) : ShortString(CreditLines[0]));
+                HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine1.Stored()) : ShortString(Ui().CreditLines[0]));
   if (ReadEvent() == kKeyF1) ShowBuiltinHelp();
   CloseWindow();
 }
 
 void ShowBuiltinHelp() {
-  OpenMessageBox(4, 3, 76, 24, BlackOnGray, 1, "Programm-Bedienung");
+  const UiTexts& ui = Ui();
+  OpenMessageBox(4, 3, 76, 24, BlackOnGray, 1, ui.HelpTitle);
 
-  WriteHelpRow(5, "         ↑↓→←  -- auf/ab, 10 Zeichen links/rechts"_cp);
-  WriteHelpRow(6, "   Bild↑/Bild↓ -- Bildschirm(-Seite) vor/zurück"_cp);
-  WriteHelpRow(7, "   Pos1/Ende   -- zum Textanfang/-ende");
-  WriteHelpRow(8, "   Leer-Taste  -- automatisches Scrolling (Geschwindigkeit");
-  WriteHelpRow(9, "                  ist über +/-einstellbar)"_cp);
-  WriteHelpRow(10, " TAB/Shift-TAB -- zum (echten) nächsten/vorherigen Seitenanfang"_cp);
-  WriteHelpRow(11, "        <F1>   -- dieser Hilfeschirm");
-  WriteHelpRow(12, "        <F2>   -- zyklische Farbwechsel (16 Kombinationen)");
-  WriteHelpRow(13, "        <F3>   -- Suchen (über mehrere verknüpfbare Begriffe)"_cp);
-  WriteHelpRow(14, "        <F4>   -- Weitersuchen (nach Such-Treffer)");
-  if (HeaderImage.KeywordListOn) WriteHelpRow(15, "        <F5>   -- Begriffsliste (Inhaltsverzeichnis) aufschalgen");
-  if (HeaderImage.OutputMode != 0) WriteHelpRow(16, "        <F6>   -- Text ausgeben (Datei/Drucker)");
-  // The mouse beyond the DOS screen, on the two rows it leaves free.
+  // Rows 5-14 always, then the F5 and F6 rows for the document's options.
+  for (int row = 5; row <= 14; ++row) WriteHelpRow(row, ui.HelpRows[row - 5]);
+  if (HeaderImage.KeywordListOn) WriteHelpRow(15, ui.HelpRows[10]);
+  if (HeaderImage.OutputMode != 0) WriteHelpRow(16, ui.HelpRows[11]);
+  // The mouse beyond the DOS screen, on two rows it leaves free.
   if (MouseInUse()) {
-    WriteHelpRow(17, "      Maus-Rad -- 3 Zeilen auf/ab; Text markieren: Shift+Ziehen");
-    WriteHelpRow(20, "     ohne Maus -- VELUMAR_NO_MOUSE=1 vor dem Aufruf setzen");
+    WriteHelpRow(17, ui.HelpMouseRows[0]);
+    WriteHelpRow(20, ui.HelpMouseRows[1]);
   }
 
   const ShortString note1 = UnscrambleText(HeaderImage.HelpNote1.Stored());
@@ -124,16 +118,15 @@ void ShowBuiltinHelp() {
   WriteCentered(19, WhiteOnGreen, note2);
 
   // The name row keeps inside the block's 69 columns.
-  constexpr std::string_view kMadeBy = " wurde erstellt von :";
-  ShortString made_by = DisplayedProgramName(69 - kMadeBy.size());
-  made_by.append(kMadeBy);
+  ShortString made_by = DisplayedProgramName(69 - ui.HelpMadeBy.size());
+  made_by.append(ui.HelpMadeBy);
   DrawBox(6, 21, 74, 23, WhiteOnRed, 0);
   WriteCentered(21, WhiteOnRed, made_by);
   WriteCentered(22, WhiteOnRed, UnscrambleText(HeaderImage.MakerLine1.Stored()));
   WriteCentered(23, WhiteOnRed,
-                HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine2.Stored()) : ShortString(CreditLines[0]));
+                HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine2.Stored()) : ShortString(ui.CreditLines[0]));
 
-  WriteCentered(24, BlackOnGray, "[ Weiter mit ESC ]");
+  WriteCentered(24, BlackOnGray, ui.HelpContinue);
 
   for (;;) {
     EventCode e = ReadEvent();

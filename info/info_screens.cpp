@@ -1,25 +1,23 @@
 // The opening notice, the about box, the exit question and the exit banner.
 #include "info/info_screens.h"
 
-#include "page/colour_schemes.h"
-#include "document/doc_file.h"
-#include "core/viewer_run.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "mouse/mouse_driver.h"
+#include "page/colour_schemes.h"
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/ui_text.h"
 
 namespace {
 
 // The about box; its decorated title runs from column 11 and ends before the corner at 70.
 constexpr int kAboutLeft = 10, kAboutTop = 5, kAboutRight = 70, kAboutBottom = 12;
 constexpr size_t kAboutTitleRoom = kAboutRight - 1 - kAboutLeft;
-constexpr std::string_view kAboutTitleRest = " wurde mit VELUMAR V 3.50 erstellt";
-constexpr std::string_view kAboutToolIs = "VELUMAR V 3.50 ist ";
 
 // The rows the banner box covers, kept on the terminal after the end.
 constexpr int kBannerRows = 5;
@@ -41,13 +39,14 @@ void ShowOpeningNotice() {
 void ShowAbout() {
   // Decoration "[■]─┤ " or "┤ " before the title and " ├" after it.
   const size_t decoration = MouseInUse() ? 8 : 4;
-  ShortString title = DisplayedProgramName(kAboutTitleRoom - decoration - kAboutTitleRest.size());
-  title.append(kAboutTitleRest);
+  const UiTexts& ui = Ui();
+  ShortString title = DisplayedProgramName(kAboutTitleRoom - decoration - ui.AboutTitleRest.size());
+  title.append(ui.AboutTitleRest);
   OpenTitledWindow(kAboutLeft, kAboutTop, kAboutRight, kAboutBottom, WhiteOnMagenta, 1, title);
 
-  ShortString first(kAboutToolIs);
-  first.append(CreditLines[0]);
-  const std::string_view rows[] = {first, CreditLines[1], CreditLines[2], CreditLines[3]};
+  ShortString first(ui.AboutToolIs);
+  first.append(ui.CreditLines[0]);
+  const std::string_view rows[] = {first, ui.CreditLines[1], ui.CreditLines[2], ui.CreditLines[3]};
   // Four rows in the six inside the box, one blank row above and below.
   int y = kAboutTop + 2;
   for (std::string_view text : rows) WriteCenteredIn(kAboutLeft, kAboutRight, y++, WhiteOnMagenta, text);
@@ -56,17 +55,15 @@ void ShowAbout() {
   CloseWindow();
 }
 
-void ConfirmExit() {
-  if (QuietExitWord == DataOffset) {
-    ExitRequested = true;
-    return;
-  }
+std::optional<bool> ConfirmExit() {
+  if (QuietExitWord == DataOffset) return true;
   ShortString prompt = UnscrambleText(HeaderImage.ExitPrompt.Stored());
-  // The blanks after NEIN widen the box to 29 columns, room for the question in its frame.
-  switch (AskChoice(10, 10, 1, "JA|NEIN                     ", true, prompt)) {
-    case 1: ExitRequested = true; break;
-    case 2: ExitRequested = false; break;
-    default: break;  // cancelled: the viewer goes on
+  // A document for the reader's language leaves the question to the viewer.
+  if (prompt.empty() && LanguageWord == static_cast<uint32_t>(UiLanguage::kFromLocale)) prompt = ShortString(Ui().DefaultExitPrompt);
+  switch (AskChoice(10, 10, 1, Ui().ExitChoices, true, prompt)) {
+    case 1: return true;
+    case 2: return false;
+    default: return std::nullopt;  // cancelled: the viewer goes on
   }
 }
 

@@ -4,21 +4,11 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "text/cp437.h"
 #include "text/short_string.h"
-
-// Shown in the about box in this order; line 1 is also the credit line of the help screens
-// where the document does not name its maker there.
-inline constexpr std::array<std::string_view, 4> CreditLines = {
-    "ein Anzeiger für Textdateien"_cp,
-    "Volltextsuche"_cp,
-    "Inhaltsübersicht"_cp,
-    "und Ausgabe auf Drucker oder Dateien"_cp,
-};
-static_assert(CreditLines[0].size() == 28 && CreditLines[1].size() == 13 && CreditLines[2].size() == 16 &&
-              CreditLines[3].size() == 36);
 
 // ProgramName cut to at most room characters: the name is the executable's full file name,
 // and the boxes that show it have a fixed width.
@@ -30,10 +20,10 @@ void ShowOpeningNotice();
 // The tool the document was made with and the credit lines in a box (10, 5, 70, 12), until
 // any key or mouse event.
 void ShowAbout();
-// The exit question "JA|NEIN" under the header's ExitPrompt: JA sets ExitRequested, NEIN
-// clears it, Esc or the close marker leave it. With QuietExitWord = DataOffset nothing is
-// asked and the viewer ends.
-void ConfirmExit();
+// The exit question (German "JA|NEIN") under the header's ExitPrompt: true for the first
+// choice, false for the second, nothing for Esc or the close marker (the caller keeps what it
+// had). With QuietExitWord = DataOffset nothing is asked and the answer is true.
+std::optional<bool> ConfirmExit();
 // Mouse off, the screen blank, and with a first maker line a box over rows 1-5 with the
 // document's title and both maker lines, kept visible after the program ends.
 void ShowExitBanner();

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "document/doc_file.h"
 #include "dialogs/list_box.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
-#include "text/folding.h"
 #include "search/search_command.h"
+#include "text/folding.h"
 
 void LetterJump(EventCode e) {
   if (e > 255) return;  // a key without a character is no letter, whatever its low byte

@@ -6,31 +6,27 @@
 #include <string>
 #include <string_view>
 
-#include "page/navigation.h"
-#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/navigation.h"
 #include "platform/output_device.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/cp437.h"
 #include "text/folding.h"
+#include "text/ui_text.h"
 
 std::function<void(int32_t line)> OutputProgressHook;
 
 namespace {
 
-constexpr std::string_view kDeviceItems = "Abbruch      |LPT1|LPT2|LPT3"_cp;
-constexpr std::string_view kFileItem = "|Datei..."_cp;
-constexpr std::string_view kContentItems =
-    "Abbruch|Die angezeigte Seite |von..bis (Zeile)|von..bis (Seite)|gesamten Text"_cp;
-constexpr std::string_view kWordListItem = "|Wortliste"_cp;
 constexpr std::string_view kFormFeedLine = "\f";
 
-enum DeviceItem { kLpt1 = 2, kLpt2, kLpt3, kFile };  // 1 is "Abbruch"
+enum DeviceItem { kLpt1 = 2, kLpt2, kLpt3, kFile };  // 1 is the cancel item
 enum ContentItem { kContentCancel = 1, kShownPage, kLineRange, kPageRange, kWholeText, kWordList };
 
 // The first 10 characters as a number; false when empty, not all digits, or above int32.
@@ -60,7 +56,7 @@ bool AskTwoNumbers(std::string_view prompt1, std::string_view prompt2, int32_t d
 
 bool AskLineRange(int64_t& from, int64_t& to) {
   int32_t a = 0, b = 0;
-  if (!AskTwoNumbers("Ab welcher Zeile", "Bis zu Zeile", HeaderImage.LineCount, a, b)) return false;
+  if (!AskTwoNumbers(Ui().OutputFromLine, Ui().OutputToLine, HeaderImage.LineCount, a, b)) return false;
   from = std::min(a, b);
   to = std::max(a, b);
   return true;
@@ -70,7 +66,7 @@ bool AskLineRange(int64_t& from, int64_t& to) {
 bool AskPageRange(int64_t& from, int64_t& to) {
   const int32_t pages = HeaderImage.PageCount;
   int32_t a = 0, b = 0;
-  if (!AskTwoNumbers("Ab welcher Seite", "Bis zu Seite", pages, a, b)) return false;
+  if (!AskTwoNumbers(Ui().OutputFromPage, Ui().OutputToPage, pages, a, b)) return false;
   if (b < a) std::swap(a, b);
   auto limit = [pages](int32_t page) { return std::min(std::max(page, 1), pages); };
   a = limit(a);
@@ -102,14 +98,14 @@ void WriteLines(std::string_view device, int64_t from, int64_t to) {
       return ShowPrintError();
     }
     ShortString progress = NumberToText(line);
-    AppendText(progress, " Zeilen geschrieben");
+    AppendText(progress, Ui().OutputLinesWritten);
     WriteCentered(13, BlackOnGray, progress);
     if (OutputProgressHook) OutputProgressHook(line);
   }
   // The close is where a spooler accepts or refuses the job, so its result counts too.
   if (!FinishOutput(out)) return ShowPrintError();
-  WriteCentered(13, BlackOnGray, "     **** Fertig ****      "_cp);
-  WriteAt(22, 14, BlackOnGray, "[ Taste drücken ]"_cp);
+  WriteCentered(13, BlackOnGray, Ui().OutputDone);
+  WriteAt(22, 14, BlackOnGray, Ui().OutputPressKey);
   ReadEvent();
 }
 
@@ -127,37 +123,39 @@ void WriteWordList(std::string_view device) {
     }
   }
   if (!FinishOutput(out)) return ShowPrintError();
-  WriteCentered(13, BlackOnGray, " *** Fertig ***");
+  WriteCentered(13, BlackOnGray, Ui().OutputWordListDone);
   ReadEvent();
 }
 
-// The device chosen in the "Ausgabe" menu; empty for every kind of cancel.
+// The device chosen in the device menu; empty for every kind of cancel.
 ShortString AskDevice() {
-  ShortString items(kDeviceItems);
-  if (HeaderImage.OutputMode == 2) AppendText(items, kFileItem);
-  int choice = AskChoiceInPlace(false, 8, 11, kLpt1, items, true, "Ausgabe");
+  const UiTexts& ui = Ui();
+  ShortString items(ui.OutputDeviceItems);
+  if (HeaderImage.OutputMode == 2) AppendText(items, ui.OutputFileItem);
+  int choice = AskChoiceInPlace(false, 8, 11, kLpt1, items, true, ui.OutputDeviceTitle);
   switch (choice) {
     case kLpt1:
     case kLpt2:
     case kLpt3:
       return ShortString(std::string("LPT") + static_cast<char>('1' + choice - kLpt1));
     case kFile:
-      return InputLine(10, 12, 76, 14, 60, "Dateiname", ProgramName + ".TXT", "");
+      return InputLine(10, 12, 76, 14, 60, ui.OutputFileNamePrompt, ProgramName + ".TXT", "");
     default:
       return ShortString();
   }
 }
 
-// Everything after the "Text-Ausgabe" window is open; returns with one window open, the
+// Everything after the output window is open; returns with one window open, the
 // dialog window or the wait box that replaced it.
 void RunDialog(const ViewPosition& view) {
-  ShortString contents(kContentItems);
-  if (HeaderImage.KeywordListOn) AppendText(contents, kWordListItem);
-  AskChoiceInPlace(true, 30, 11, kContentCancel, contents, true, "Was drucken ?");
+  const UiTexts& ui = Ui();
+  ShortString contents(ui.OutputContentItems);
+  if (HeaderImage.KeywordListOn) AppendText(contents, ui.OutputWordListItem);
+  AskChoiceInPlace(true, 30, 11, kContentCancel, contents, true, ui.OutputContentTitle);
   const ShortString device = AskDevice();
   if (device.empty()) return;
   int64_t from = 0, to = 0;
-  switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, "Was drucken ?")) {
+  switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, ui.OutputContentTitle)) {
     case kShownPage:
       from = view.TopLine;
       to = view.BottomLine;
@@ -185,13 +183,13 @@ void RunDialog(const ViewPosition& view) {
 void ShowPrintError() {
   // Clears the row first: the message is shorter than a progress text it may stand over.
   WriteAt(21, 13, BlackOnGray, RepeatChar(39, ' '));
-  WriteCentered(13, BlackOnGray, "Fehler beim Drucken");
+  WriteCentered(13, BlackOnGray, Ui().OutputError);
   ReadEvent();
 }
 
 void TextOutput(const ViewPosition& view) {
   if (HeaderImage.OutputMode == 0) return;
-  OpenTitledWindow(6, 10, 65, 20, WhiteOnCyan, 2, "Text-Ausgabe");
+  OpenTitledWindow(6, 10, 65, 20, WhiteOnCyan, 2, Ui().OutputTitle);
   RunDialog(view);
   CloseWindow();
   HideCursor();

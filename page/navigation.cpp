@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "page/page_renderer.h"
 #include "document/doc_file.h"
 #include "document/record_reader.h"
+#include "page/page_renderer.h"
 #include "screen/screen_cells.h"
 
 namespace {

@@ -4,13 +4,14 @@
 
 #include <array>
 
-#include "page/colour_schemes.h"
 #include "document/doc_file.h"
 #include "document/doc_format.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/colour_schemes.h"
 #include "screen/screen_cells.h"
+#include "text/cp437.h"
 #include "text/folding.h"
+#include "text/ui_text.h"
 
 uint8_t LeftColumn = 1;
 ShortString HighlightTerms[kMaxHighlightTerms];
@@ -20,10 +21,9 @@ namespace {
 
 constexpr uint8_t kDividerDot = 0xFA;
 constexpr int kDividerLabelColumn = 63;
-constexpr std::string_view kDividerOpen = "[Seite : ";
-// The label is cut so that the divider ends by column 80 (8 bytes); longer labels would run
-// onto the next row.
-constexpr size_t kMaxLabelLength = kScreenCols - kDividerLabelColumn + 1 - kDividerOpen.size() - 1;
+// The label is cut so that the divider ends by column 80 (8 bytes in German); longer labels
+// would run onto the next row.
+size_t MaxLabelLength(std::string_view open) { return kScreenCols - kDividerLabelColumn + 1 - open.size() - 1; }
 
 uint8_t HexValue(uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,8 +36,9 @@ uint8_t PageAttr() { return PlainTextMode ? WhiteOnBlack : MakeAttr(TextForegrou
 void DrawDivider(int row, std::string_view text) {
   const uint8_t attr = PageAttr();
   WriteAt(1, row, attr, RepeatChar(static_cast<uint8_t>(ScreenWidth), kDividerDot));
-  ShortString label(kDividerOpen);
-  label.append(text.substr(1, kMaxLabelLength));
+  const std::string_view open = Ui().PageDivider;
+  ShortString label(open);
+  label.append(text.substr(1, MaxLabelLength(open)));
   label.push_back(']');
   WriteAt(kDividerLabelColumn, row, attr, label);
 }
@@ -109,7 +110,7 @@ void DrawLineIndicator(int32_t line) {
   WholeScreen whole;
   const int column = ScreenWidth - kWidth + 1;
   WriteAt(column, ScreenHeight, BarAttr, RepeatChar(kWidth, ' '));
-  ShortString text("Zeile : "_cp);
+  ShortString text(Ui().LineIndicator);
   text.append(NumberToText(line));
   WriteAt(column, ScreenHeight, AccentAttr, text);
 }

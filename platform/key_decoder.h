@@ -3,7 +3,7 @@
 // Decoding is a pure function over bytes: the escape sequences of xterm, tmux and the linux
 // console live in tables, and each call answers "matched, used n bytes", "not mine" or
 // "need more". The terminal backend feeds it what it reads; a fuzz target can feed it
-// anything. Its mouse reports go on to the tracker of platform/terminal_mouse.h.
+// anything. Its mouse reports go on to the tracker of platform/mouse_tracker.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>

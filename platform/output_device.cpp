@@ -11,8 +11,8 @@
 
 #include <cerrno>
 
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
 
 extern char** environ;
 

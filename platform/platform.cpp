@@ -40,6 +40,14 @@ void SetVideoSize(int cols, int rows) {
   std::memset(g_video, 0, sizeof g_video);
 }
 
+bool ReaderLocaleIsGerman() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return std::string_view(value).substr(0, 2) == "de";
+  }
+  return false;
+}
+
 std::string ExecutablePath() {
   if (!g_exe_path_override.empty()) return g_exe_path_override;
   char buf[PATH_MAX];

@@ -142,6 +142,9 @@ inline bool IsInteractive() { return CurrentBackend().IsInteractive(); }
 // The running executable's real path.
 std::string ExecutablePath();
 void SetExecutablePathForTest(std::string path);  // empty: the real one again
+// True when the reader's locale is German: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty starts with "de".
+bool ReaderLocaleIsGerman();
 
 // Memory available to the process, capped at INT32_MAX; tests set it.
 int32_t LargestFreeBlock();

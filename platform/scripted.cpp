@@ -43,7 +43,12 @@ class ScriptedBackend final : public Backend {
 
   bool Due(const Item& i) const { return i.at_ms <= now; }
 
-  bool KeyPressed() override { return !queue.empty() && queue.front().is_key && Due(queue.front()); }
+  std::function<void()> on_key_poll;
+
+  bool KeyPressed() override {
+    if (on_key_poll) on_key_poll();
+    return !queue.empty() && queue.front().is_key && Due(queue.front());
+  }
 
   BiosKey ReadKey() override {
     while (!KeyPressed()) Idle();
@@ -129,6 +134,8 @@ void Install(int video_mode, bool mouse_present, bool interactive) {
   KeepRowsAfterExit(0);
   InstallBackend(&g_script);
 }
+
+void OnKeyPoll(std::function<void()> hook) { g_script.on_key_poll = std::move(hook); }
 
 void Key(uint8_t ch, uint8_t scan, uint32_t at_ms) {
   Enqueue(Item{true, BiosKey{ch, scan}, 0, 0, 0, 0, false, at_ms});

@@ -4,6 +4,7 @@
 // a program that waits when the script has run out ends with ScriptEnded.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ void Press(int col, int row, bool alt = false, uint32_t at_ms = 0);
 void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
 // One notch of the wheel at a cell: down (towards the user) or up.
 void Wheel(int col, int row, bool down, uint32_t at_ms = 0);
+// Called at every poll for a key, while the program runs on (a walk over its screens).
+void OnKeyPoll(std::function<void()> hook);
 // Queues a change of the answer WaitForUsableScreen gives.
 void SetScreenUsableAnswer(bool usable);
 // The window's size from now on, as WindowSize reports it (80x25 after Install).

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
-#include "platform/terminal_mouse.h"
+#include "platform/mouse_tracker.h"
 #include "platform/platform.h"
 #include "platform/screen_output.h"
 

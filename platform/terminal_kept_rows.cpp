@@ -2,8 +2,8 @@
 // its closing message, written on the normal screen once the terminal is restored.
 #include <string>
 
-#include "text/cp437.h"
 #include "platform/terminal_backend.h"
+#include "text/cp437.h"
 
 namespace platform::tty {
 

@@ -10,8 +10,6 @@
 #include <array>
 #include <cstring>
 
-#include "screen/input_events.h"
-#include "screen/window_stack.h"
 
 namespace {
 
@@ -379,14 +377,11 @@ void SetScreenSize(int cols, int rows) {
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-void ScreenStartUp() {
+void LoadColourTable() {
   // There are no display pages here: mode 7 is the monochrome buffer, any other mode the
   // colour buffer's page 0.
   MonoScreen = (platform::VideoMode() & 0x7F) == platform::kModeMonoText;
   ColourTable = MonoScreen ? kMonoColumn : kColourColumn;
-  ResetWindowStack();
-  FollowWindowSize();
-  MouseSetUp();
 }
 
 void ResetScreenCells() {

@@ -203,9 +203,9 @@ void CopyCells(int x, int y, std::span<ScreenCell> destination);        // scree
 void CopyCells(std::span<const ScreenCell> source, int x, int y);  // buffer -> screen
 
 // ---- Start-up ------------------------------------------------------------------------------
-// The screen layer's start-up, after MouseStartUp: chooses the screen and loads the colour
-// table from the video mode, empties the window stack and sets up the mouse (input layer).
-void ScreenStartUp();
+// Chooses the screen and loads the colour table from the video mode (part of ScreenStartUp,
+// screen/screen_startup.h).
+void LoadColourTable();
 
 // Back to the values at load (tests): colour column, colour screen, 80x25.
 void ResetScreenCells();

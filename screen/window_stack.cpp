@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 WindowRecord WindowStack[kMaxWindows];
 int WindowCount = 0;
@@ -50,9 +51,9 @@ void CloseWindow() {
 
 void ScreenError(int code) {
   WholeScreen whole;  // the two rows kept after the end are the screen's first
-  WriteAtColours(1, 1, White, Black, "Bildschirmfehler : "_cp);
-  if (code == 4) WriteAtColours(1, 2, White, Black, "Zu viele Fenster geöffnet"_cp);
-  if (code == 5) WriteAtColours(1, 2, White, Black, "Alle Fenster sind bereits geschloßen"_cp);
+  WriteAtColours(1, 1, White, Black, Ui().ScreenError);
+  if (code == 4) WriteAtColours(1, 2, White, Black, Ui().TooManyWindows);
+  if (code == 5) WriteAtColours(1, 2, White, Black, Ui().NoWindowOpen);
   HideMousePointer();
   platform::KeepRowsAfterExit(2);
   platform::Terminate(0);

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 
-#include "page/navigation.h"
-#include "page/page_renderer.h"
-#include "document/doc_file.h"
 #include "dialogs/choice_bars.h"
 #include "dialogs/input_line.h"
 #include "dialogs/message_boxes.h"
+#include "document/doc_file.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/window_stack.h"
-#include "text/folding.h"
 #include "search/search_expression.h"
+#include "text/cp437.h"
+#include "text/folding.h"
+#include "text/ui_text.h"
 
 ShortString SearchExpression;
 int64_t SearchLine = 0;
@@ -29,13 +30,6 @@ void ResetSearchCommand() {
 }
 
 namespace {
-
-constexpr std::string_view kPrompt = "Begriffe mit &-[UND],|-[ODER],~-[NICHT],()-[Priorität] verknüpfen"_cp;
-constexpr std::string_view kParseError = "Fehler beim Parsen des Suchausdrucks"_cp;
-constexpr std::string_view kInternalError = "Dies sollte niemals erscheinen..(interner Parser-Fehler)"_cp;
-constexpr std::string_view kStopped = "* Suche abgebrochen *"_cp;
-constexpr std::string_view kEndChoices = "Ab Textanfang weitersuchen|Suche beenden"_cp;
-constexpr std::string_view kEndTitle = "Textende erreicht"_cp;
 
 enum class Start { kTopLine, kContinue, kKeyword };
 
@@ -76,7 +70,7 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
     const ShortString line = ReadPlainLine(static_cast<int32_t>(SearchLine));
     if (KeyWaiting() && ReadEvent() == kKeyEsc) {  // any other key is dropped
       wait.Close();
-      ShowError(kStopped);
+      ShowError(Ui().SearchStopped);
       return PassEnd::kStopped;
     }
     ++SearchLine;
@@ -95,7 +89,7 @@ PassEnd ScanPass(ViewPosition& view, const SearchNode* root, int& slot) {
         return PassEnd::kHit;
       case SearchResult::InvalidTree:
         wait.Close();
-        ShowError(kInternalError);
+        ShowError(Ui().SearchInternalError);
         break;
       case SearchResult::NoMatch:
         break;
@@ -112,7 +106,7 @@ void RunSearch(ViewPosition& view, Start start, int32_t keyword_line) {
   SearchWindow.Clear();
 
   if (start == Start::kTopLine) {
-    const ShortString text = UpCaseText(InputLine(4, 10, 79, 12, 73, kPrompt, SearchExpression.view(), "").view());
+    const ShortString text = UpCaseText(InputLine(4, 10, 79, 12, 73, Ui().SearchPrompt, SearchExpression.view(), "").view());
     if (text.empty()) return;
     SearchExpression = text;
   } else if (start == Start::kContinue) {
@@ -129,13 +123,13 @@ void RunSearch(ViewPosition& view, Start start, int32_t keyword_line) {
   HitNextLine = 0;
   if (start == Start::kKeyword) SearchLine = StartLine(int64_t{keyword_line} + WindowLines);
   if (tree.root() == nullptr) {
-    ShowError(kParseError);
+    ShowError(Ui().SearchParseError);
     return;
   }
   SetHighlightTerms();
 
   while (ScanPass(view, tree.root(), slot) == PassEnd::kEndOfText) {
-    if (AskChoice(10, 10, 1, kEndChoices, true, kEndTitle) != 1) return;
+    if (AskChoice(10, 10, 1, Ui().SearchEndChoices, true, Ui().SearchEndTitle) != 1) return;
     SearchLine = 1;  // the window is kept: the text's last lines meet its first ones
   }
 }

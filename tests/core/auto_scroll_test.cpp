@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "text/cp437.h"
 #include "tests/core/viewer_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ TEST_F(AutoScrollTest, PlusAndMinusStopAtTheirLimitsAndTheDelayIsKept) {
 
 TEST_F(AutoScrollTest, WithoutAPauseTheTextRunsWithoutWaiting) {
   OpenLines(2000);
-  for (uint16_t delay : {0, 10}) {
+  for (uint16_t delay : {uint16_t{0}, uint16_t{10}}) {
     SCOPED_TRACE(delay);
     ScrollDelay = delay;
     const uint32_t start = script::Now();

@@ -1,8 +1,8 @@
 #include "page/page_renderer.h"
 
 #include "document/doc_format.h"
-#include "text/cp437.h"
 #include "tests/core/viewer_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 

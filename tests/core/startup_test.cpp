@@ -4,9 +4,9 @@
 
 #include "document/line_codec.h"
 #include "document/record_reader.h"
-#include "text/cp437.h"
 #include "platform/scripted.h"
 #include "tests/support/doc_fixture.h"
+#include "text/cp437.h"
 
 using platform::script::ProgramEnded;
 using testing_support::DocRecipe;

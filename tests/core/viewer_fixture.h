@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/navigation.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "mouse/mouse_driver.h"
+#include "page/colour_schemes.h"
+#include "page/navigation.h"
+#include "page/page_renderer.h"
 #include "platform/platform.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
@@ -21,6 +21,7 @@
 #include "screen/window_stack.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
+#include "tests/support/script_run.h"
 
 namespace script = platform::script;
 
@@ -78,14 +79,7 @@ class ViewerTest : public ::testing::Test {
 
   // Runs the viewer over the queued events; they should end it (Esc). False when the script
   // ran out first.
-  static bool RunToEnd() {
-    try {
-      RunViewer();
-      return true;
-    } catch (const script::ScriptEnded&) {
-      return false;
-    }
-  }
+  static bool RunToEnd() { return testing_support::Returns(RunViewer); }
 
   std::unique_ptr<testing_support::TestDocument> doc_;
 };

@@ -8,8 +8,11 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
+#include "tests/support/script_run.h"
+#include "text/cp437.h"
+
+using testing_support::Returns;
 
 class DialogTest : public ScreenTest {
  protected:
@@ -21,18 +24,6 @@ class DialogTest : public ScreenTest {
     ResetInputLine();
     ResetListBox();
     StartViewer();
-  }
-
-  // Runs a dialog on the queued script: true when it returned, false when it was still
-  // waiting for input when the script ran out (its window is then still on screen).
-  template <typename Dialog>
-  static bool Returns(Dialog dialog) {
-    try {
-      dialog();
-      return true;
-    } catch (const script::ScriptEnded&) {
-      return false;
-    }
   }
 };
 

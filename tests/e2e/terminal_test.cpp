@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "text/cp437.h"
 #include "tests/support/pty_harness.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST_P(PatternTest, GlyphsAndColoursArriveAsTheCellBufferHoldsThem) {
 INSTANTIATE_TEST_SUITE_P(Terminals, PatternTest,
                          ::testing::Values(Palette{"xterm-256color", true}, Palette{"tmux-256color", true},
                                            Palette{"xterm-16color", true}, Palette{"xterm", false}),
-                         [](const auto& info) {
-                           std::string name = info.param.term;
+                         [](const auto& test_param) {
+                           std::string name = test_param.param.term;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

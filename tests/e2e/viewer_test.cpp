@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "text/cp437.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/terminal.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
 #include "screen/window_stack.h"
 
 int main() {

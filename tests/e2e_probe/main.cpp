@@ -30,6 +30,7 @@
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "screen/input_events.h"
+#include "screen/screen_startup.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
-#include "platform/terminal_mouse.h"
+#include "platform/mouse_tracker.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

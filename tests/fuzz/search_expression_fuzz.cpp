@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "text/folding.h"
 #include "search/search_expression.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/folding.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
-#include "text/folding.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "text/folding.h"
 
 namespace {
 

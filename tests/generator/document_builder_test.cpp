@@ -84,6 +84,27 @@ TEST(BuildDocument, PatchesTheOneOffsetBlock) {
   EXPECT_THROW(BuildDocument(lines, {}, kStoredOffsetSignature), VelumarError);  // block cut short
 }
 
+// The language word follows QuietExitWord in a viewer that has it; a viewer made before it
+// keeps its bytes and can only be German.
+TEST(BuildDocument, PatchesTheLanguageWordWhereTheViewerHasOne) {
+  DocRecipe recipe = Recipe();
+  for (uint32_t language : {0u, 1u, 2u}) {
+    recipe.options.language = language;
+    BuiltDocument doc = BuildTestDocument(recipe);
+    StoredOffsetBlock block;
+    std::memcpy(&block, doc.bytes.data(), sizeof block);
+    EXPECT_EQ(block.LanguageWord, language);
+  }
+  const std::string old_stub = std::string(kStoredOffsetSignature) + std::string(8, '\0') + "OLDVIEWER";
+  TextLines lines;
+  lines.Add("Zeile");
+  BuildOptions german;
+  EXPECT_EQ(BuildDocument(lines, german, old_stub).bytes.substr(24, 9), "OLDVIEWER");
+  BuildOptions english;
+  english.language = 1;
+  EXPECT_THROW(BuildDocument(lines, english, old_stub), VelumarError);
+}
+
 // The keyword jump searches from the line after the stored one, in the text without colour
 // codes and folded: a keyword is stored with the line before its place.
 TEST(BuildDocument, KeywordLinesPointBeforeTheirPlace) {

@@ -17,6 +17,7 @@
 #include "tests/hardening/bounded_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
+#include "tests/support/script_run.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -67,11 +68,8 @@ std::string RunCase(const Case& c) {
   c.make(doc.directory() + "/testdoc.HLP");
   const int64_t before = BytesReadSoFar();
   if (before < 0) return "cannot read /proc/self/io";
-  try {
-    ShowHelp();  // no key queued: it is caught waiting, its window on the screen
-    return "returned without a key";
-  } catch (const script::ScriptEnded&) {
-  }
+  // No key queued: it is caught waiting, its window on the screen.
+  if (testing_support::Returns(ShowHelp)) return "returned without a key";
   const int64_t read = BytesReadSoFar() - before;
   if (read > static_cast<int64_t>(kHelpReadLimit) + 4096)
     return "read " + std::to_string(read) + " bytes for a screen of 22 lines";

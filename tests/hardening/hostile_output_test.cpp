@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "page/navigation.h"
 #include "output/text_output.h"
+#include "page/navigation.h"
 #include "platform/output_device.h"
 #include "platform/scripted.h"
 #include "screen/input_events.h"
 #include "tests/hardening/bounded_run.h"
 #include "tests/support/doc_fixture.h"
 #include "tests/support/fresh_viewer.h"
+#include "tests/support/script_run.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -113,11 +114,8 @@ std::string RunCase(const Case& c) {
   script::KeyCode(kKeyEnter);
   for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
   script::KeyCode(kKeyEnter);
-  try {
-    TextOutput(ViewPosition{});
-    return "the dialog ended without waiting for a key";
-  } catch (const script::ScriptEnded&) {  // waits under its message
-  }
+  // It waits under its message.
+  if (testing_support::Returns([] { TextOutput(ViewPosition{}); })) return "the dialog ended without waiting for a key";
   if (script::Text(13, 31, 49) != "Fehler beim Drucken") return "row 13 shows \"" + script::RowText(13) + "\"";
   if (Listing(dir) != before) return "the files changed";
   return "";

@@ -8,6 +8,7 @@
 
 #include "info/info_screens.h"
 #include "tests/info/info_fixture.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(HelpScreen, AShortHelpFileLeavesTheRestOfTheWindowBlank) {
   EXPECT_EQ(script::Text(7, 3, 11), "Zeile 05 ");
   for (int y = 8; y <= 24; ++y) EXPECT_EQ(script::Text(y, 3, 78), std::string(76, ' ')) << y;
   // The bottom frame carries the credit line, centred.
-  const std::string credit(CreditLines[0]);
+  const std::string credit(Ui().CreditLines[0]);
   EXPECT_EQ(script::Text(25, 25, 54), std::string("─"_cp) + credit + std::string("─"_cp)) << Dumps();
 }
 
@@ -284,7 +285,7 @@ TEST_F(HelpScreen, HelpNotesAndMakerBlock) {
     // The red block over columns 6-74 of rows 21-23.
     EXPECT_EQ(Centred(21, 29), "handbuch wurde erstellt von :");
     EXPECT_EQ(Centred(22, 17), "Redaktion Technik");
-    const std::string row23 = use_maker_lines ? "Abteilung 3" : std::string(CreditLines[0]);
+    const std::string row23 = use_maker_lines ? "Abteilung 3" : std::string(Ui().CreditLines[0]);
     EXPECT_EQ(Centred(23, row23.size()), row23) << Dumps();
     for (int y = 21; y <= 23; ++y) {
       EXPECT_EQ(script::AttrAt(5, y), BlackOnGray);

@@ -7,15 +7,18 @@
 #include <string>
 
 #include "core/auto_scroll.h"
-#include "page/colour_schemes.h"
-#include "page/page_renderer.h"
 #include "core/startup.h"
 #include "core/viewer_run.h"
 #include "info/help_screen.h"
-#include "text/cp437.h"
+#include "page/colour_schemes.h"
+#include "page/page_renderer.h"
 #include "tests/screen/screen_fixture.h"
 #include "tests/support/doc_fixture.h"
+#include "tests/support/script_run.h"
 #include "tests/support/support.h"
+#include "text/cp437.h"
+
+using testing_support::Returns;
 
 class InfoTest : public ScreenTest {
  public:
@@ -47,18 +50,6 @@ class InfoTest : public ScreenTest {
     testing_support::WriteFile(doc_->directory() + "/" + name, bytes);
   }
   std::string Beside(const std::string& name) const { return doc_->directory() + "/" + name; }
-
-  // Runs a screen on the queued script: true when it returned, false when it was still
-  // waiting for input when the script ran out (its windows are then still on screen).
-  template <typename Screen>
-  static bool Returns(Screen screen) {
-    try {
-      screen();
-      return true;
-    } catch (const script::ScriptEnded&) {
-      return false;
-    }
-  }
 
   std::unique_ptr<testing_support::TestDocument> doc_;
 };

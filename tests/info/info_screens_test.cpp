@@ -1,10 +1,12 @@
 #include "info/info_screens.h"
 
 #include <functional>
+#include <optional>
 
-#include "page/colour_schemes.h"
 #include "core/viewer_run.h"
+#include "page/colour_schemes.h"
 #include "tests/info/info_fixture.h"
+#include "text/ui_text.h"
 
 namespace {
 
@@ -27,10 +29,10 @@ TEST_F(InfoScreens, AboutBoxTitleAndCreditRows) {
     int y, x;
     std::string text;
   };
-  const Row rows[] = {{7, 17, std::string("VELUMAR V 3.50 ist ") + std::string(CreditLines[0])},
-                      {8, 34, std::string(CreditLines[1])},
-                      {9, 32, std::string(CreditLines[2])},
-                      {10, 22, std::string(CreditLines[3])}};
+  const Row rows[] = {{7, 17, std::string("VELUMAR V 3.50 ist ") + std::string(Ui().CreditLines[0])},
+                      {8, 34, std::string(Ui().CreditLines[1])},
+                      {9, 32, std::string(Ui().CreditLines[2])},
+                      {10, 22, std::string(Ui().CreditLines[3])}};
   for (const Row& r : rows) {
     int end = r.x + static_cast<int>(r.text.size()) - 1;
     EXPECT_EQ(script::Text(r.y, r.x - 1, end + 1), " " + r.text + " ") << r.y;
@@ -112,19 +114,19 @@ TEST_F(InfoScreens, QuietExitWordEqualToDataOffsetEndsAtOnce) {
   ASSERT_EQ(QuietExitWord, DataOffset);
   FillPattern();
   const auto before = Snapshot();
-  ExitRequested = false;
-  EXPECT_TRUE(Returns(ConfirmExit));  // nothing queued: it read no event
-  EXPECT_TRUE(ExitRequested);
+  std::optional<bool> answer;
+  EXPECT_TRUE(Returns([&] { answer = ConfirmExit(); }));  // nothing queued: it read no event
+  EXPECT_EQ(answer, true);
   EXPECT_TRUE(ChangedCells(before).empty());
 
   Fresh();  // the generator left the word 0: the question is asked
   ASSERT_NE(QuietExitWord, DataOffset);
-  EXPECT_FALSE(Returns(ConfirmExit));
+  EXPECT_FALSE(Returns([] { ConfirmExit(); }));
   EXPECT_EQ(WindowCount, 1);
 }
 
 TEST_F(InfoScreens, ExitQuestionGeometry) {
-  EXPECT_FALSE(Returns(ConfirmExit));
+  EXPECT_FALSE(Returns([] { ConfirmExit(); }));
   // Columns 10-38, rows 10-13; the question in the top frame, JA preselected.
   EXPECT_EQ(script::Text(10, 10, 38), "┌[■]─┤ Programm beenden? ├──┐"_cp) << Dumps();
   EXPECT_EQ(script::Text(11, 10, 38), "│►JA                        │"_cp);
@@ -142,7 +144,7 @@ TEST_F(InfoScreens, EmptyExitPromptGivesAnUntitledQuestionBox) {
   recipe.options.exit_prompt = "";
   for (bool mouse : {true, false}) {
     Fresh(recipe, mouse);
-    EXPECT_FALSE(Returns(ConfirmExit));
+    EXPECT_FALSE(Returns([] { ConfirmExit(); }));
     const std::string top = mouse ? std::string("┌[■]"_cp) + std::string(24, '\xC4') : std::string("┌"_cp) + std::string(27, '\xC4');
     EXPECT_EQ(script::Text(10, 10, 38), top + std::string("┐"_cp)) << Dumps();
     EXPECT_EQ(script::Text(11, 10, 14), "│►JA "_cp);
@@ -153,26 +155,25 @@ TEST_F(InfoScreens, ExitQuestionAnswers) {
   struct Case {
     const char* what;
     std::function<void()> queue;
-    bool before, after;
+    std::optional<bool> answer;  // nothing: cancelled, the caller keeps its state
   };
   const Case cases[] = {
-      {"Enter on JA", [] { script::KeyCode(kKeyEnter); }, false, true},
-      {"Tab confirms JA", [] { script::KeyCode(kKeyTab); }, false, true},
-      {"Down, Enter: NEIN", [] { script::KeyCode(kKeyDown), script::KeyCode(kKeyEnter); }, true, false},
-      {"Up wraps to NEIN", [] { script::KeyCode(kKeyUp), script::KeyCode(kKeyEnter); }, true, false},
-      {"click on NEIN", [] { script::Release(12, 12); }, true, false},
-      {"Esc leaves it (off)", [] { script::KeyCode(kKeyEsc); }, false, false},
-      {"Esc leaves it (on)", [] { script::KeyCode(kKeyEsc); }, true, true},
-      {"close marker leaves it", [] { script::Release(12, 10); }, true, true},
+      {"Enter on JA", [] { script::KeyCode(kKeyEnter); }, true},
+      {"Tab confirms JA", [] { script::KeyCode(kKeyTab); }, true},
+      {"Down, Enter: NEIN", [] { script::KeyCode(kKeyDown), script::KeyCode(kKeyEnter); }, false},
+      {"Up wraps to NEIN", [] { script::KeyCode(kKeyUp), script::KeyCode(kKeyEnter); }, false},
+      {"click on NEIN", [] { script::Release(12, 12); }, false},
+      {"Esc cancels", [] { script::KeyCode(kKeyEsc); }, std::nullopt},
+      {"close marker cancels", [] { script::Release(12, 10); }, std::nullopt},
   };
   for (const Case& c : cases) {
     Fresh();
     FillPattern();
     const auto before = Snapshot();
     c.queue();
-    ExitRequested = c.before;
-    EXPECT_TRUE(Returns(ConfirmExit)) << c.what;
-    EXPECT_EQ(ExitRequested, c.after) << c.what;
+    std::optional<bool> answer = !c.answer.value_or(true);  // unlike the expected one
+    EXPECT_TRUE(Returns([&] { answer = ConfirmExit(); })) << c.what;
+    EXPECT_EQ(answer, c.answer) << c.what;
     EXPECT_EQ(WindowCount, 0) << c.what;
     EXPECT_TRUE(ChangedCells(before).empty()) << c.what;
   }

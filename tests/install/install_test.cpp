@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pty_harness.h"
@@ -192,6 +194,101 @@ ElfNeeds ReadElf(const std::string& path) {
   return needs;
 }
 
+// A document carries the static C library, ncurses and the C++ runtime: the install holds
+// their notices beside velumar's licence, and the package's copyright file names them all.
+TEST_F(InstallTree, ShipsTheNoticesOfWhatADocumentCarries) {
+  const std::vector<std::pair<std::string, std::string>> shipped = {
+      {"share/velumar/notices/velumar.txt", "LICENSE"},
+      {"share/velumar/notices/README", "docs/licenses/README"},
+      {"share/velumar/notices/glibc.txt", "docs/licenses/glibc.txt"},
+      {"share/velumar/notices/ncurses.txt", "docs/licenses/ncurses.txt"},
+      {"share/velumar/notices/gcc-runtime.txt", "docs/licenses/gcc-runtime.txt"},
+      {"share/velumar/notices/LGPL-2.1.txt", "docs/licenses/LGPL-2.1.txt"},
+      {"share/velumar/notices/GPL-3.txt", "docs/licenses/GPL-3.txt"},
+      {"share/doc/velumar/copyright", "docs/copyright"},
+  };
+  for (const auto& [installed, source] : shipped) {
+    ASSERT_TRUE(fs::exists(Installed(installed))) << installed;
+    EXPECT_EQ(ReadFile(Installed(installed)), ReadFile(SourceDir() + "/" + source)) << installed;
+  }
+  // The notices README names every file beside it.
+  const std::string readme = ReadFile(Installed("share/velumar/notices/README"));
+  for (const auto& entry : fs::directory_iterator(Installed("share/velumar/notices"))) {
+    const std::string name = entry.path().filename();
+    if (name != "README") {
+      EXPECT_NE(readme.find(name), std::string::npos) << name << " is not in the README";
+    }
+  }
+  for (const char* needle : {"Copyright (c) 2026 the velumar developers", "MIT License"})
+    EXPECT_NE(ReadFile(SourceDir() + "/LICENSE").find(needle), std::string::npos) << needle;
+  EXPECT_NE(ReadFile(Installed("share/velumar/notices/gcc-runtime.txt")).find("GCC RUNTIME LIBRARY EXCEPTION"),
+            std::string::npos);
+}
+
+// The copyright file in the machine-readable form: a Format line first, and every licence a
+// Files paragraph names ("A and B with C exception") has a stand-alone License paragraph.
+TEST_F(InstallTree, CopyrightFileDefinesEveryLicenceItsFilesName) {
+  const std::string text = ReadFile(Installed("share/doc/velumar/copyright"));
+  ASSERT_EQ(text.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  std::vector<std::string> used, defined;
+  bool in_files = false;
+  size_t paragraphs = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\n\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string paragraph = text.substr(start, end - start);
+    start = end + 2;
+    if (paragraph.empty()) continue;
+    ++paragraphs;
+    in_files = paragraph.rfind("Files: ", 0) == 0;
+    const size_t at = paragraph.rfind("License: ", 0) == 0 ? 0 : paragraph.find("\nLicense: ");
+    if (at == std::string::npos) continue;
+    const size_t from = paragraph.find(' ', at + 1) + 1;
+    const std::string expression = paragraph.substr(from, paragraph.find('\n', from) - from);
+    if (!in_files) {
+      defined.push_back(expression);
+      continue;
+    }
+    // "A and B with C exception": each name, with its exception, must be defined.
+    for (size_t k = 0; k <= expression.size();) {
+      size_t stop = expression.find(" and ", k);
+      if (stop == std::string::npos) stop = expression.size();
+      used.push_back(expression.substr(k, stop - k));
+      k = stop + 5;
+    }
+  }
+  EXPECT_GE(paragraphs, 4u);
+  ASSERT_FALSE(used.empty());
+  for (const char* licence : {"Expat", "LGPL-2.1+", "X11", "GPL-3+ with GCC-Runtime-Library-3.1 exception"})
+    EXPECT_NE(std::find(used.begin(), used.end(), licence), used.end()) << licence << " is named by no Files";
+  for (const std::string& licence : used)
+    EXPECT_NE(std::find(defined.begin(), defined.end(), licence), defined.end()) << licence << " has no License paragraph";
+}
+
+// The LGPL's relinking: the installed archive of the viewer's objects, linked as its README
+// says, makes a viewer whose documents work.
+TEST_F(InstallTree, TheRelinkArchiveLinksIntoAWorkingViewer) {
+  const std::string readme = ReadFile(Installed("share/velumar/relink/README"));
+  const std::string command = "-static -Wl,--gc-sections -o velumar-viewer velumar-viewer.a -lncursesw -ltinfo";
+  ASSERT_NE(readme.find("g++ " + command), std::string::npos) << readme;
+  ASSERT_TRUE(fs::exists(Installed("share/velumar/relink/velumar-viewer.a")));
+#if !VELUMAR_TEST_STATIC_VIEWER
+  GTEST_SKIP() << "the objects of a sanitizer or dynamic build need that build's link options";
+#endif
+  const std::string viewer = Work("velumar-viewer");
+  auto link = RunProgram({VELUMAR_CXX_COMPILER, "-static", "-Wl,--gc-sections", "-o", viewer,
+                          Installed("share/velumar/relink/velumar-viewer.a"), "-lncursesw", "-ltinfo"});
+  ASSERT_EQ(link.exit_code, 0) << link.out << link.err;
+  const ElfNeeds needs = ReadElf(viewer);
+  ASSERT_TRUE(needs.read);
+  EXPECT_FALSE(needs.interpreter);
+  auto result = Build(Installed("bin/velumar"), "doc", {"--stub", viewer});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_GT(fs::file_size(Work("doc")), fs::file_size(viewer));
+  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(viewer).substr(0, 64));
+  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+}
+
 TEST_F(InstallTree, TheViewerNeedsNoLibrariesAndCarriesNoDebuggingData) {
   const ElfNeeds viewer = ReadElf(Installed("libexec/velumar/velumar-viewer"));
   ASSERT_TRUE(viewer.read);
@@ -255,8 +352,8 @@ TEST(ManPages, VelumarPageNamesEveryOptionOfTheHelp) {
   for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
   // Options as the help shows them: "-o", "--out FILE", "[--encoding utf8|cp437]".
   std::vector<std::string> options;
-  const std::regex option(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
-  for (std::sregex_iterator m(help.out.begin(), help.out.end(), option), end; m != end; ++m)
+  const std::regex option_pattern(R"((^|[ ,\[])(--?[a-z][a-z-]*))");
+  for (std::sregex_iterator m(help.out.begin(), help.out.end(), option_pattern), end; m != end; ++m)
     options.push_back((*m)[2]);
   ASSERT_GT(options.size(), 15u) << help.out;
   for (const std::string& option : options) EXPECT_NE(page.find(option), std::string::npos) << option << " is not in velumar.1";

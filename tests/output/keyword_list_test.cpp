@@ -1,7 +1,7 @@
 #include "output/keyword_list.h"
 
-#include "text/folding.h"
 #include "tests/search/search_fixture.h"
+#include "text/folding.h"
 
 namespace {
 

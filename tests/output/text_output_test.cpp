@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/startup.h"
+#include "core/viewer_run.h"
 #include "page/colour_schemes.h"
 #include "page/navigation.h"
 #include "page/page_renderer.h"
-#include "core/startup.h"
-#include "core/viewer_run.h"
 #include "platform/output_device.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/support/doc_fixture.h"

@@ -1,5 +1,5 @@
 #include "platform/key_decoder.h"
-#include "platform/terminal_mouse.h"
+#include "platform/mouse_tracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "screen/screen_startup.h"
 #include "tests/screen/screen_fixture.h"
 
 namespace {

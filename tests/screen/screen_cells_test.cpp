@@ -2,8 +2,9 @@
 
 #include <climits>
 
-#include "text/cp437.h"
+#include "screen/screen_startup.h"
 #include "tests/screen/screen_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/scripted.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "screen/screen_startup.h"
 #include "screen/window_stack.h"
 
 namespace script = platform::script;

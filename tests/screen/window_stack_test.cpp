@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "text/cp437.h"
 #include "tests/screen/screen_fixture.h"
+#include "text/cp437.h"
 
 namespace {
 

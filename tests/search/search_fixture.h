@@ -9,10 +9,13 @@
 
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
-#include "text/cp437.h"
 #include "search/search_command.h"
 #include "search/search_expression.h"
 #include "tests/core/viewer_fixture.h"
+#include "tests/support/script_run.h"
+#include "text/cp437.h"
+
+using testing_support::Returns;
 
 class SearchTest : public ViewerTest {
  protected:
@@ -48,18 +51,6 @@ class SearchTest : public ViewerTest {
     HighlightTermCount = static_cast<uint8_t>(words);
     view = {};
     ShowPage(view, 1);
-  }
-
-  // Runs a command on the queued script: true when it returned, false when it still waited
-  // for input when the script ran out (its dialog is then on screen).
-  template <typename Command>
-  static bool Returns(Command command) {
-    try {
-      command();
-      return true;
-    } catch (const script::ScriptEnded&) {
-      return false;
-    }
   }
 
   // Keys for the dialogs that come up once the scan has begun (the end-of-text question, a

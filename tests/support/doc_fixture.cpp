@@ -21,7 +21,8 @@ namespace {
 // A stand-in viewer: the offset block, then filler up to the asked length.
 std::string Stub(size_t size) {
   std::string stub(kStoredOffsetSignature);
-  stub.append(sizeof(StoredOffsetBlock) - stub.size(), '\0');
+  stub.append(kStoredOffsetBlockBase - stub.size(), '\0');
+  stub.append(4, '\xFF');  // the language word, unset
   if (size > stub.size()) stub.append(size - stub.size(), 'S');
   return stub;
 }
@@ -73,6 +74,7 @@ TestDocument::TestDocument(BuiltDocument doc, Open open, const std::string& file
   platform::SetExecutablePathForTest(path_);
   StoredOffsets.DataOffset = StoredWord(doc_, offsetof(StoredOffsetBlock, DataOffset));
   StoredOffsets.QuietExitWord = StoredWord(doc_, offsetof(StoredOffsetBlock, QuietExitWord));
+  StoredOffsets.LanguageWord = StoredWord(doc_, offsetof(StoredOffsetBlock, LanguageWord));
   LoadStoredOffsets();
   if (open == Open::kYes) {
     try {
@@ -101,6 +103,7 @@ void TestDocument::CleanUp() {
   platform::SetExecutablePathForTest("");
   StoredOffsets.DataOffset = 0;
   StoredOffsets.QuietExitWord = 0;
+  StoredOffsets.LanguageWord = kLanguageWordUnset;
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
 }

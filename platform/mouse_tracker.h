@@ -1,7 +1,7 @@
 // The terminal's mouse reports in the driver's terms: MouseTracker follows the buttons held
 // across the reports that the key decoder gives, in text cells of the screen's grid
-// (platform::VideoCols() x VideoRows()); the
-// backend hands each report to the driver's handler (terminal_mouse.cpp).
+// (platform::VideoCols() x VideoRows()); the backend hands each report to the driver's
+// handler (terminal_mouse.cpp).
 #pragma once
 #include <cstdint>
 #include <optional>
