@@ -31,14 +31,7 @@ class WindowSize : public ViewerTest {
 
   // Rows 2..H-1 show first.. in order, rows past the end empty.
   static ::testing::AssertionResult PageFrom(int first, int line_count, const Size& s) {
-    for (int row = 2; row <= s.rows - 1; ++row) {
-      int line = first + row - 2;
-      int expected = line <= line_count ? line : 0;
-      if (LineOnRow(row) != expected)
-        return ::testing::AssertionFailure() << "row " << row << " shows " << LineOnRow(row) << ", expected "
-                                             << expected << "\n" << script::ScreenDump();
-    }
-    return ::testing::AssertionSuccess();
+    return ShowsPage(first, line_count, s.rows - 1);
   }
 };
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,20 +28,6 @@ struct Size {
 constexpr Size kSizes[] = {{80, 24, 0, -1}, {80, 25, 0, 0}, {100, 30, 10, 2}, {200, 60, 60, 17}};
 
 std::string Name(const Size& s) { return std::to_string(s.cols) + "x" + std::to_string(s.rows); }
-
-// A program by its name, from PATH; empty when there is none.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 std::string Click(int col, int row) { return e2e::SgrMouse(0, col, row, false) + e2e::SgrMouse(0, col, row, true); }
 
@@ -198,8 +183,8 @@ TEST_F(WindowSizes, RunsWithoutATerminfoDatabase) {
     hide += std::string("if [ -d ") + dir + " ]; then mount -t tmpfs none " + dir + " || exit 97; fi; ";
   // The probe proves the database gone before the document starts.
   const std::string script = hide + "infocmp \"$TERM\" >/dev/null 2>&1 && exit 98; exec \"$0\"";
-  const std::string unshare = FindProgram("unshare");
-  if (unshare.empty()) GTEST_SKIP() << "no unshare here";
+  const std::string unshare = e2e::FindProgram("unshare");
+  if (access(unshare.c_str(), X_OK) != 0) GTEST_SKIP() << "no unshare here";
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
     const std::vector<std::string> env = {std::string("TERM=") + term, "TERMINFO=" + empty, "TERMINFO_DIRS=" + empty,
