@@ -1,7 +1,10 @@
 // What a document's bytes are: the sample document, the viewer it carries, and the viewer's
 // loaded sections by the library they came from, read from the viewer's link map
-// (build/velumar-viewer.map, written by the link of a non-sanitizer build). Figures, not a
-// test.
+// (build/velumar-viewer.map, written by the link of a non-sanitizer build); the same for each
+// cross-built viewer (build/<arch>/). Figures, not a test.
+//
+//   bench_viewer_size [--tsv]     --tsv: only the sizes, "viewer_bytes<TAB>arch<TAB>bytes" and
+//                                 "sample_bytes<TAB>arch<TAB>bytes", for bench/run
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,22 +49,12 @@ void Print(const char* heading, const std::map<std::string, uint64_t>& sizes, ui
 
 }  // namespace
 
-int main() {
-  const std::string build = VELUMAR_BUILD_DIR;
-  const fs::path viewer = build + "/velumar-viewer", sample = build + "/handbuch", map = build + "/velumar-viewer.map";
-  if (!fs::exists(viewer) || !fs::exists(sample)) {
-    std::fprintf(stderr, "build the viewer and the sample document first\n");
-    return 1;
-  }
-  const auto viewer_bytes = fs::file_size(viewer), sample_bytes = fs::file_size(sample);
-  std::printf("sample document %s: %llu bytes = viewer %llu + document %llu\n", sample.c_str(),
-              static_cast<unsigned long long>(sample_bytes), static_cast<unsigned long long>(viewer_bytes),
-              static_cast<unsigned long long>(sample_bytes - viewer_bytes));
-
+// The link map's loaded sections by library and by object.
+void Breakdown(const fs::path& map) {
   std::ifstream in(map);
   if (!in) {
     std::printf("no link map (%s): a sanitizer build has none\n", map.c_str());
-    return 0;
+    return;
   }
   std::map<std::string, uint64_t> by_library, by_member;
   uint64_t total = 0;
@@ -98,8 +91,43 @@ int main() {
     total += bytes;
   }
   std::printf("viewer sections from the link map: %llu bytes\n", static_cast<unsigned long long>(total));
-  if (total == 0) return 0;
+  if (total == 0) return;
   Print("by library:", by_library, total, 20);
   Print("largest objects:", by_member, total, 15);
+}
+
+int main(int argc, char** argv) {
+  const bool tsv = argc > 1 && std::string(argv[1]) == "--tsv";
+  const std::string build = VELUMAR_BUILD_DIR;
+  const fs::path sample = build + "/handbuch";
+  // The native viewer lies in the build tree, the cross-built ones in a folder of their name.
+  std::vector<std::pair<std::string, fs::path>> viewers = {{VELUMAR_OWN_ARCH, build}};
+  std::istringstream cross(VELUMAR_CROSS_VIEWERS);
+  for (std::string arch; cross >> arch;) viewers.emplace_back(arch, build + "/" + arch);
+  if (!fs::exists(build + "/velumar-viewer") || !fs::exists(sample)) {
+    std::fprintf(stderr, "build the viewer and the sample document first\n");
+    return 1;
+  }
+  // A document for any architecture is its viewer and the same appended bytes.
+  const auto document_bytes = fs::file_size(sample) - fs::file_size(build + "/velumar-viewer");
+  for (const auto& [arch, dir] : viewers) {
+    const fs::path viewer = dir / "velumar-viewer";
+    if (!fs::exists(viewer)) {
+      std::fprintf(stderr, "no %s viewer: %s\n", arch.c_str(), viewer.c_str());
+      return 1;
+    }
+    const auto viewer_bytes = fs::file_size(viewer);
+    if (tsv) {
+      std::printf("viewer_bytes\t%s\t%llu\nsample_bytes\t%s\t%llu\n", arch.c_str(),
+                  static_cast<unsigned long long>(viewer_bytes), arch.c_str(),
+                  static_cast<unsigned long long>(viewer_bytes + document_bytes));
+      continue;
+    }
+    std::printf("%s: the sample document for it is %llu bytes = viewer %s %llu + document %llu\n", arch.c_str(),
+                static_cast<unsigned long long>(viewer_bytes + document_bytes), viewer.c_str(),
+                static_cast<unsigned long long>(viewer_bytes), static_cast<unsigned long long>(document_bytes));
+    Breakdown(dir / "velumar-viewer.map");
+    std::printf("\n");
+  }
   return 0;
 }

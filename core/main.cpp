@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "core/plain_text.h"
 #include "core/startup.h"
@@ -14,6 +15,8 @@
 #include "platform/terminal.h"
 #include "screen/screen_cells.h"
 #include "screen/screen_startup.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 int main() {
   platform::InstallTerminalBackend();
@@ -22,7 +25,13 @@ int main() {
   DetectNetWare();
   CheckVideoMode();
   OpenDocument();
-  if (!platform::IsInteractive()) return WritePlainText(stdout);
+  if (!platform::IsInteractive()) {
+    if (WritePlainText(stdout) == 0) return 0;
+    // A full disk or a closed pipe: the text did not arrive, which the user must hear of.
+    const std::string message = ProgramName + ": " + cp437::ToUtf8(Ui().PlainTextWriteError) + "\n";
+    std::fputs(message.c_str(), stderr);
+    return 1;
+  }
   RunViewer();
   ShowExitBanner();
   platform::Terminate(0);

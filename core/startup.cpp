@@ -47,8 +47,10 @@ void OpenDocument() {
   const int64_t needed = (DataOffset + 32768u) % 65536u;
   if (platform::LargestFreeBlock() < needed) FatalError(kFatalNoMemory);
   ProgramPath = platform::ExecutablePath();
+  DocumentPath = platform::ExecutableOpenPath();
   MarkShareable(ProgramPath);
-  if (!ReadDocHeader(ProgramPath)) FatalError(kFatalChecksum);
+  // A document whose parts lie outside its file is as damaged as one with a wrong sum.
+  if (!ReadDocHeader(DocumentPath) || !DocumentFitsItsFile()) FatalError(kFatalChecksum);
   SplitProgramPath(ProgramPath);
   BuildCodeTree(HeaderImage.CodeTree);
 }

@@ -1,16 +1,21 @@
 # What `cmake --install` puts where, and the Debian package cpack makes of it:
 #   bin/velumar                              the generator
-#   libexec/velumar/velumar-viewer           the viewer it copies into every document
+#   libexec/velumar/<arch>/velumar-viewer    the viewer it copies into every document, one for
+#                                            this machine's architecture and one for each
+#                                            cross-built other (cmake/viewers.cmake)
 #   share/man/man1/velumar.1                 making documents
 #   share/man/man1/velumar-viewer.1          reading them
 #   share/doc/velumar/copyright              the package's licences (docs/copyright)
 #   share/velumar/notices/                   what a document carries: the notices and licences
 #                                            of velumar, the C library, ncurses, the C++ runtime
-#   share/velumar/relink/                    the viewer's object files, to link it anew
+#   share/velumar/relink/<arch>/             each viewer's object files, to link it anew
 # VELUMAR_VIEWER_INSTALL_DIR and the generator's path to it are set in CMakeLists.txt.
 
 install(TARGETS velumar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS velumar-viewer RUNTIME DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR})
+install(TARGETS velumar-viewer RUNTIME DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR}/${VELUMAR_ARCH})
+foreach(arch ${VELUMAR_CROSS_VIEWERS})
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/${arch}/velumar-viewer DESTINATION ${VELUMAR_VIEWER_INSTALL_DIR}/${arch})
+endforeach()
 
 # Man pages compressed as Debian wants them (-n: no name or time stamp, so the package is
 # the same from build to build); uncompressed when there is no gzip.
@@ -44,28 +49,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/licenses/README ${CMAKE_SOURCE_DIR}/docs/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/notices RENAME velumar.txt)
 
-# The LGPL asks that a program linked statically with the C library can be linked anew
-# against another one: the viewer's own objects in one archive (without debugging data),
-# with a README that says how.
-set(viewer_objects $<TARGET_OBJECTS:viewer_main>)
-foreach(folder ${VELUMAR_FOLDERS})
-  get_target_property(type ${folder} TYPE)
-  if(NOT folder STREQUAL "generator" AND NOT type STREQUAL "INTERFACE_LIBRARY")
-    list(APPEND viewer_objects $<TARGET_OBJECTS:${folder}>)
-  endif()
+# The relink archive of each viewer (cmake/relink.cmake), in a folder of its architecture.
+install(FILES ${RELINK_ARCHIVE} ${CMAKE_BINARY_DIR}/relink/README
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink/${VELUMAR_ARCH})
+foreach(arch ${VELUMAR_CROSS_VIEWERS})
+  install(FILES ${CMAKE_BINARY_DIR}/${arch}/relink/velumar-viewer.a ${CMAKE_BINARY_DIR}/${arch}/relink/README
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink/${arch})
 endforeach()
-set(RELINK_ARCHIVE ${CMAKE_BINARY_DIR}/relink/velumar-viewer.a)
-add_custom_command(
-  OUTPUT ${RELINK_ARCHIVE}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${RELINK_ARCHIVE}
-  COMMAND ${CMAKE_AR} rcs ${RELINK_ARCHIVE} ${viewer_objects}
-  COMMAND ${CMAKE_OBJCOPY} --strip-debug ${RELINK_ARCHIVE}
-  DEPENDS velumar-viewer
-  COMMENT "Collecting the viewer's object files for relinking"
-  COMMAND_EXPAND_LISTS VERBATIM)
-add_custom_target(relink_archive ALL DEPENDS ${RELINK_ARCHIVE})
-configure_file(${CMAKE_SOURCE_DIR}/docs/relink-README.in ${CMAKE_BINARY_DIR}/relink/README @ONLY)
-install(FILES ${RELINK_ARCHIVE} ${CMAKE_BINARY_DIR}/relink/README DESTINATION ${CMAKE_INSTALL_DATADIR}/velumar/relink)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velumar)
@@ -73,12 +63,15 @@ set(CPACK_PACKAGE_VENDOR "velumar")
 set(CPACK_PACKAGE_CONTACT "velumar developers <velumar@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "text documents that show themselves in a terminal")
 # The long description; cpack puts the summary line before it.
+set(shipped_viewers ${VELUMAR_ARCH} ${VELUMAR_CROSS_VIEWERS})
+list(JOIN shipped_viewers " and " shipped_viewers)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "velumar turns a text file (UTF-8 or code page 437, with page breaks and
 colour codes) into one executable that carries the text and shows it
 full-screen at 80x25 in a terminal: paging, boolean search with highlighted
 terms, a keyword list, output to printer or file, colour schemes and mouse
 support. The documents are statically linked and run on other Linux machines
-of the same architecture without this package.")
+without this package; it carries the viewers for ${shipped_viewers}
+(velumar build --arch).")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -13,6 +13,7 @@ uint32_t LanguageWord = kLanguageWordUnset;
 std::string ProgramPath;
 std::string ProgramDir;
 std::string ProgramName;
+std::string DocumentPath;
 DocHeader HeaderImage = {};
 DocFileVar DocFile;
 bool NetWareLoggedIn = false;
@@ -32,6 +33,7 @@ void ResetDocumentFile() {
   ProgramPath.clear();
   ProgramDir.clear();
   ProgramName.clear();
+  DocumentPath.clear();
   HeaderImage = {};
   NetWareLoggedIn = false;
 }
@@ -52,6 +54,21 @@ bool ReadDocHeader(const std::string& path) {
   // appended): only a complete one counts.
   return got == static_cast<int32_t>(kDocHeaderSize) &&
          ComputeHeaderSum(HeaderImage) == static_cast<uint32_t>(HeaderImage.HeaderSum);
+}
+
+bool DocumentFitsItsFile() {
+  const int fd = platform::FileOpenRead(DocumentPath);
+  const int64_t size = fd < 0 ? -1 : platform::FileSize(fd);
+  if (fd >= 0) platform::FileClose(fd);
+  const DocHeader& h = HeaderImage;
+  const int64_t records = int64_t{DataOffset} + int64_t{kDocHeaderSize};
+  // A table of count entries of width bytes at position: inside the file, after the header.
+  auto inside = [&](int64_t position, int64_t count, int64_t width) {
+    return count >= 0 && (count == 0 || (position >= records && position + count * width <= size));
+  };
+  return size >= records && inside(h.LineIndexPos, h.LineCount, 4) &&
+         inside(h.KeywordTablePos, h.KeywordCount > 0 ? int64_t{h.KeywordCount} - 1 : 0, int64_t{h.KeywordFieldSize} + 4) &&
+         inside(h.PageTablePos, h.PageCount, 4);
 }
 
 void SplitProgramPath(std::string_view path) {

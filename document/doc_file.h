@@ -44,6 +44,10 @@ extern uint32_t LanguageWord;
 extern std::string ProgramPath;
 extern std::string ProgramDir;
 extern std::string ProgramName;
+// The path the program's own file is opened by for every read: one that names the running
+// executable itself, so that a document renamed or rebuilt while it runs keeps reading what
+// it started with.
+extern std::string DocumentPath;
 // The header image, read once by OpenDocument; every module reads its fields here.
 extern DocHeader HeaderImage;
 
@@ -62,6 +66,11 @@ void LoadStoredOffsets();
 // Reads the header at DataOffset of the file at path into HeaderImage; true when all 2146
 // bytes were read and the checksum matches.
 bool ReadDocHeader(const std::string& path);
+// True when every part the header places lies inside the file at DocumentPath: the text
+// records after the header, the line index, the keyword table and the page table. A header
+// with a valid sum can still point outside a damaged file, whose text would then be read
+// from the viewer's own image or from nothing.
+bool DocumentFitsItsFile();
 // Sets ProgramDir and ProgramName from an executable's full path.
 void SplitProgramPath(std::string_view path);
 

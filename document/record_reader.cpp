@@ -48,7 +48,7 @@ void Refill(BlockCache& cache, int32_t position) {
   }
   const int32_t back = cache.size / 5;
   const int32_t start = position > back ? position - back : 0;
-  OpenDocFile(DocFile, ProgramPath, OpenModeShared);
+  OpenDocFile(DocFile, DocumentPath, OpenModeShared);
   SeekDocFile(DocFile, start);
   // Zeros where the file does not reach; the search refills the text window a thousand
   // times in a large document, so the rest is not cleared first.
@@ -84,7 +84,7 @@ bool OpenDocumentAt(const std::string& path, uint32_t data_offset, uint32_t quie
   ResetDocumentFile();
   ResetLineCodec();
   ResetRecordReader();
-  ProgramPath = path;
+  ProgramPath = DocumentPath = path;
   DataOffset = data_offset;
   QuietExitWord = quiet_exit_word;
   if (!ReadDocHeader(path)) return false;
@@ -126,7 +126,11 @@ void CacheRead(BlockCache& cache, void* destination, int32_t n) {
 
 ShortString ReadLine(int32_t n) {
   CacheSeek(LineIndexCache, FilePosition(int64_t{HeaderImage.LineIndexPos} + 4 * (int64_t{n} - 1)));
-  CacheSeek(TextCache, ReadInt32(LineIndexCache));
+  const int32_t at = ReadInt32(LineIndexCache);
+  // A damaged index entry that points before the text records reads as an empty line, never
+  // as bytes of the viewer's own image or of the header.
+  if (at < int64_t{DataOffset} + int64_t{kDocHeaderSize}) return {};
+  CacheSeek(TextCache, at);
   // Read where it lies: after a seek the window holds the reserve of 256 bytes.
   const uint8_t* record = TextCache.buffer + TextCache.read_position;
   TextCache.read_position += kRecordBytes;

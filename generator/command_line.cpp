@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/architecture.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
 #include "generator/source_text.h"
@@ -63,10 +64,13 @@ constexpr const char* kHelp =
     "                        LC_ALL, LC_MESSAGES or LANG starting with de; else English)\n"
     "  --no-compress         store the lines uncompressed\n"
     "  --wrap N              wrap lines longer than N characters (colour codes count), N <= 255\n"
-    "  --stub PATH           the viewer to copy (default: velumar-viewer beside velumar, else\n"
-    "                        " VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer from velumar's directory)\n"
+    "  --arch ARCH           the machine the document runs on: x86_64 or aarch64 (default: this\n"
+    "                        machine's, " VELUMAR_OWN_ARCH ")\n"
+    "  --stub PATH           the viewer to copy instead of the one for --arch (default: from\n"
+    "                        velumar's directory, velumar-viewer or ARCH/velumar-viewer, else\n"
+    "                        " VELUMAR_VIEWER_FROM_BINDIR "/ARCH/velumar-viewer)\n"
     "\n"
-    "dump prints a document's header, its checksum verdict and its counts.\n"
+    "dump prints a document's architecture, header, checksum verdict and counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
     "unless -o is given.\n"
     "\n"
@@ -76,19 +80,34 @@ constexpr const char* kHelp =
 char g_temp_path[4096];
 
 // An interrupted build is a failed build: its temporary output goes, the user hears why,
-// and the exit code is that of any other failure.
-void RemoveTempAndExit(int) {
-  if (g_temp_path[0] != '\0') unlink(g_temp_path);
-  static const char kMessage[] = "velumar: interrupted, no output written\n";
-  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+// and the exit code is that of any other failure. So is one that reaches the file size limit
+// (SIGXFSZ), which would otherwise end velumar with the temporary file left behind.
+void RemoveTempAndExit(int sig) {
+  const bool temporary = g_temp_path[0] != '\0';
+  if (temporary) unlink(g_temp_path);
+  static const char kInterrupted[] = "velumar: interrupted, no output written\n";
+  static const char kTooLarge[] = "velumar: the output reached the file size limit, no output written\n";
+  static const char kStdoutTooLarge[] = "velumar: standard output reached the file size limit\n";
+  const std::string_view message = sig != SIGXFSZ ? kInterrupted : temporary ? kTooLarge : kStdoutTooLarge;
+  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
   (void)ignored;
   _exit(1);
 }
 
 void CatchInterrupts() {
-  std::signal(SIGINT, RemoveTempAndExit);
-  std::signal(SIGTERM, RemoveTempAndExit);
-  std::signal(SIGHUP, RemoveTempAndExit);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, RemoveTempAndExit);
+}
+
+// What went to standard output must have arrived: a full disk or a closed pipe is a failure
+// that the user hears of, not a silent success.
+int CheckStdout(int code) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return code;
+  const int error = errno;
+  std::cerr << "velumar: standard output: cannot write" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+            << "\n";
+  return kExitBadInput;
 }
 
 bool SameFile(const struct stat& a, const std::string& path) {
@@ -147,15 +166,7 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
 std::string DefaultTitle(const std::string& input) {
   std::string_view name = input;
   if (size_t slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
-  std::string title;
-  for (size_t i = 0; i < name.size() && title.size() < 70;) {
-    char32_t u = 0;
-    size_t n = cp437::DecodeUtf8(name, i, u);
-    int b = n == 0 ? -1 : cp437::FromUnicode(u);
-    title += b > 0 ? static_cast<char>(b) : '?';
-    i += n == 0 ? 1 : n;
-  }
-  return title;
+  return cp437::FromUtf8Lossy(name).substr(0, 70);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -168,20 +179,24 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The viewer to copy when no --stub is given: beside velumar in a build tree, or where the
+// The viewer for arch when no --stub is given: beside velumar in a build tree (the native
+// one as velumar-viewer, the others in a folder of their architecture's name), or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub() {
+std::string DefaultStub(std::string_view arch) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string beside = dir + "velumar-viewer";
+  const std::string name = std::string(arch) + "/velumar-viewer";
+  const std::string beside = dir + (arch == OwnArchitecture() ? "velumar-viewer" : name);
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/velumar-viewer").lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer found, neither " + beside + " nor " + installed + "; give one with --stub PATH");
+  throw VelumarError("no viewer for " + std::string(arch) + " found, neither " + beside + " nor " + installed +
+                     (arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)") +
+                     "; give one with --stub PATH");
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -249,6 +264,7 @@ uint32_t ParseLanguage(const std::string& text) {
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
+  std::string_view arch;
   Encoding encoding = Encoding::kUtf8;
   int wrap = 0;
   BuildOptions o;
@@ -278,13 +294,22 @@ int Build(Arguments& args) {
     else if (a == "--language") o.language = ParseLanguage(args.Value(a));
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--arch") {
+      const std::string name = args.Value(a);
+      arch = ParseArchitecture(name);
+      if (arch.empty()) throw UsageError{"--arch wants x86_64 or aarch64, not \"" + name + "\""};
+    }
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (input.empty()) input = a;
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
   if (input.empty()) throw UsageError{"build needs an INPUT"};
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
-  if (stub.empty()) stub = DefaultStub();
+  // A viewer picked by architecture, and a --stub for an explicit --arch, must be for that
+  // architecture: a document for the wrong machine would only fail where it is read.
+  const bool check_arch = stub.empty() || !arch.empty();
+  if (arch.empty()) arch = OwnArchitecture();
+  if (stub.empty()) stub = DefaultStub(arch);
 
   o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
@@ -305,6 +330,13 @@ int Build(Arguments& args) {
 
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
+  // (A velumar built on a machine the names do not cover can only take its own viewer.)
+  if (check_arch && !ParseArchitecture(arch).empty()) {
+    const std::string stub_arch = ExecutableArchitecture(stub_bytes);
+    if (stub_arch != arch)
+      throw VelumarError(stub + ": not a viewer for " + std::string(arch) +
+                         (ParseArchitecture(stub_arch).empty() ? " (" + stub_arch + ")" : " but for " + stub_arch));
+  }
   const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
   const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
   if (o.compress && !doc.compressed)
@@ -322,7 +354,7 @@ int Dump(Arguments& args) {
     file = a;
   }
   if (file.empty()) throw UsageError{"dump needs a FILE"};
-  return DumpDocument(file, std::cout) ? 0 : kExitBadInput;
+  return CheckStdout(DumpDocument(file, std::cout) ? 0 : kExitBadInput);
 }
 
 int Extract(Arguments& args) {
@@ -339,8 +371,7 @@ int Extract(Arguments& args) {
   if (file.empty()) throw UsageError{"extract needs a FILE"};
   if (output.empty()) {
     ExtractDocument(file, std::cout, encoding);
-    std::cout.flush();
-    return std::cout ? 0 : kExitBadInput;
+    return CheckStdout(0);
   }
   std::ostringstream text;
   ExtractDocument(file, text, encoding);

@@ -12,6 +12,7 @@
 #include "document/doc_format.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
+#include "generator/architecture.h"
 #include "text/cp437.h"
 
 namespace {
@@ -41,6 +42,15 @@ bool FindFirstOffsetBlock(const std::string& path, uint32_t& data_offset, uint32
   }
   std::fclose(file);
   return found;
+}
+
+// The first bytes of a file (fewer when it is shorter).
+std::string FileHead(const std::string& path, size_t size) {
+  std::string head(size, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  head.resize(file ? std::fread(head.data(), 1, size, file) : 0);
+  if (file) std::fclose(file);
+  return head;
 }
 
 // Header texts for a terminal: every byte as its glyph, so that no control byte of a document
@@ -90,6 +100,7 @@ bool DumpDocument(const std::string& path, std::ostream& out) {
   char hex[64];
   std::snprintf(hex, sizeof hex, "stored %08X, computed %08X", static_cast<uint32_t>(h.HeaderSum), sum);
   out << "file              " << path << " (" << doc.file_size << " bytes)\n"
+      << "architecture      " << ExecutableArchitecture(FileHead(path, 64)) << "\n"
       << "DataOffset        " << doc.data_offset << "\n"
       << "QuietExitWord     " << doc.quiet_exit_word
       << (doc.quiet_exit_word == doc.data_offset ? " (no exit question)" : " (exit question asked)") << "\n"
@@ -140,9 +151,7 @@ void ExtractDocument(const std::string& path, std::ostream& out, Encoding encodi
   const OpenedDocumentFile doc = OpenDocumentFile(path);
   if (!doc.header_valid) throw VelumarError(path + ": the header's checksum does not match");
   const DocHeader& h = HeaderImage;
-  const int64_t index_end = int64_t{h.LineIndexPos} + 4 * int64_t{h.LineCount};
-  if (h.LineCount < 0 || h.LineIndexPos < 0 || index_end > doc.file_size)
-    throw VelumarError(path + ": damaged document (its line index lies outside the file)");
+  if (!DocumentFitsItsFile()) throw VelumarError(path + ": damaged document (its tables lie outside the file)");
   std::string text;
   for (int32_t n = 1; n <= h.LineCount; ++n) {
     const ShortString line = ReadLine(n);

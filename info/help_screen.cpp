@@ -1,6 +1,8 @@
 // The help screens.
 #include "info/help_screen.h"
 
+#include <algorithm>
+
 #include "dialogs/message_boxes.h"
 #include "document/doc_file.h"
 #include "document/doc_format.h"
@@ -16,30 +18,47 @@ ShortString HelpFileLines[kHelpFileRows];
 
 namespace {
 
-// True when bytes are UTF-8 with at least one character beyond ASCII. A text cut at the read
-// limit may end inside a character; that does not count against it.
-bool IsUtf8Text(std::string_view bytes, bool cut) {
-  bool beyond_ascii = false;
+// The bytes kept of each line: enough for kHelpLineWidth characters of UTF-8.
+constexpr size_t kHelpLineBytes = 4 * kHelpLineWidth;
+
+// A line of the file as read: its first kHelpLineBytes bytes, and whether there was more.
+struct RawHelpLine {
+  std::string bytes;
+  bool cut = false;
+};
+
+// True when bytes are UTF-8; sets beyond_ascii for a character beyond ASCII. A line cut at
+// the kept bytes may end inside a character; that does not count against it.
+bool IsUtf8Line(std::string_view bytes, bool cut, bool& beyond_ascii) {
   for (size_t i = 0; i < bytes.size();) {
     char32_t u = 0;
     size_t n = cp437::DecodeUtf8(bytes, i, u);
-    if (n == 0) return cut && bytes.size() - i < 4 && beyond_ascii;
+    if (n == 0) return cut && bytes.size() - i < 4;
     beyond_ascii |= u >= 0x80;
     i += n;
   }
-  return beyond_ascii;
+  return true;
 }
 
-// The first kHelpLineWidth characters of a line, converted from UTF-8 where the file is;
-// characters without a code page 437 form show as '?', a byte order mark is dropped.
+// The first kHelpLineWidth columns of a line, converted from UTF-8 where the file is;
+// characters without a code page 437 form show as '?', a byte order mark is dropped, a tab
+// reaches the next multiple of 8 columns (a text editor's tabs, never the glyph of byte 9).
 ShortString HelpLine(std::string_view line, bool utf8) {
-  if (!utf8) return ShortString(line.substr(0, kHelpLineWidth));
   ShortString out;
   for (size_t i = 0; i < line.size() && out.size() < kHelpLineWidth;) {
-    char32_t u = 0;
-    size_t n = cp437::DecodeUtf8(line, i, u);
+    char32_t u = static_cast<uint8_t>(line[i]);
+    size_t n = utf8 ? cp437::DecodeUtf8(line, i, u) : 1;
     if (n == 0) break;  // only at a cut at the read limit
     i += n;
+    if (u == '\t') {
+      do out.push_back(' ');
+      while (out.size() % 8 != 0 && out.size() < kHelpLineWidth);
+      continue;
+    }
+    if (!utf8) {
+      out.push_back(static_cast<uint8_t>(u));
+      continue;
+    }
     if (u == 0xFEFF) continue;
     int b = cp437::FromUnicode(u);
     out.push_back(b < 0 ? '?' : static_cast<uint8_t>(b));
@@ -67,19 +86,34 @@ bool ReadHelpFile(const std::string& name) {
   ResetHelpScreen();
   int fd = platform::FileOpenRegular(name);
   if (fd < 0) return false;
-  std::string bytes(kHelpReadLimit, '\0');
-  bytes.resize(static_cast<size_t>(platform::FileRead(fd, bytes.data(), static_cast<int32_t>(bytes.size()))));
+  // Read in small blocks; of each line only its first bytes are kept, the rest is skipped,
+  // so a line of any length costs no memory and hides none of the lines after it.
+  RawHelpLine raw[kHelpFileRows];
+  int row = 0;
+  char block[8192];
+  for (size_t total = 0; row < kHelpFileRows && total < kHelpReadLimit;) {
+    const int32_t n = platform::FileRead(fd, block, static_cast<int32_t>(std::min(sizeof block, kHelpReadLimit - total)));
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+    for (std::string_view rest(block, static_cast<size_t>(n)); !rest.empty() && row < kHelpFileRows;) {
+      const size_t end = rest.find('\n');
+      RawHelpLine& line = raw[row];
+      const std::string_view part = rest.substr(0, end);
+      const size_t room = kHelpLineBytes - line.bytes.size();
+      line.bytes.append(part.substr(0, room));
+      line.cut |= part.size() > room;
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      if (!line.cut && !line.bytes.empty() && line.bytes.back() == '\r') line.bytes.pop_back();
+      ++row;
+    }
+  }
   platform::FileClose(fd);
 
-  const bool utf8 = IsUtf8Text(bytes, bytes.size() == kHelpReadLimit);
-  std::string_view rest = bytes;
-  for (int i = 0; i < kHelpFileRows && !rest.empty(); ++i) {
-    size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    HelpFileLines[i] = HelpLine(line, utf8);
-  }
+  bool utf8 = true, beyond_ascii = false;
+  for (const RawHelpLine& line : raw) utf8 = utf8 && IsUtf8Line(line.bytes, line.cut, beyond_ascii);
+  utf8 = utf8 && beyond_ascii;
+  for (int i = 0; i < kHelpFileRows; ++i) HelpFileLines[i] = HelpLine(raw[i].bytes, utf8);
   return true;
 }
 
@@ -93,7 +127,7 @@ void ShowHelp() {
   for (int i = 1; i <= kHelpFileRows; ++i) WriteAt(3, i + 2, BlackOnGray, HelpFileLines[i - 1]);
   WriteCentered(25, BlackOnGray,
                 HeaderImage.UseMakerLines ? UnscrambleText(HeaderImage.MakerLine1.Stored()) : ShortString(Ui().CreditLines[0]));
-  if (ReadEvent() == kKeyF1) ShowBuiltinHelp();
+  if (ReadClosingEvent() == kKeyF1) ShowBuiltinHelp();
   CloseWindow();
 }
 

@@ -3,9 +3,10 @@
 // maker.
 //
 // The help file is ProgramDir + ProgramName + ".HLP" (or ".hlp"), a text file in code page
-// 437 or UTF-8 (converted). It is read with care, since anyone who can write beside the
-// program can put anything there: only a regular file, at most kHelpReadLimit bytes, and of
-// those only the first 22 lines of at most 75 characters are kept.
+// 437 or UTF-8 (converted), its tabs reaching the next multiple of 8 columns. It is read
+// with care, since anyone who can write beside the program can put anything there: only a
+// regular file, at most kHelpReadLimit bytes of it, and of those only the first 22 lines of
+// at most 75 characters are kept; the rest of a longer line is skipped.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -15,7 +16,7 @@
 
 inline constexpr int kHelpFileRows = 22;
 inline constexpr size_t kHelpLineWidth = 75;
-inline constexpr size_t kHelpReadLimit = 32 * 1024;
+inline constexpr size_t kHelpReadLimit = 4 << 20;
 
 // The help file's lines as shown on rows 3-24; empty before reading and past the file's end.
 extern ShortString HelpFileLines[kHelpFileRows];

@@ -25,14 +25,14 @@ constexpr int kBannerRows = 5;
 }  // namespace
 
 ShortString DisplayedProgramName(size_t room) {
-  return ShortString(std::string_view(ProgramName).substr(0, room));
+  return ShortString(std::string_view(cp437::FromUtf8Lossy(ProgramName)).substr(0, room));
 }
 
 void ShowOpeningNotice() {
   OpenWindow(18, 8, 62, 16, AccentAttr, 2);
   for (int k = 1; k <= kNoticeLineCount; ++k)
     WriteAt(20, 9 + k, AccentAttr, UnscrambleText(HeaderImage.NoticeLines[k - 1].Stored()));
-  ReadEvent();
+  ReadClosingEvent();
   CloseWindow();
 }
 
@@ -51,7 +51,7 @@ void ShowAbout() {
   int y = kAboutTop + 2;
   for (std::string_view text : rows) WriteCenteredIn(kAboutLeft, kAboutRight, y++, WhiteOnMagenta, text);
 
-  ReadEvent();
+  ReadClosingEvent();
   CloseWindow();
 }
 
@@ -76,7 +76,8 @@ void ShowExitBanner() {
   ShortString line1 = UnscrambleText(HeaderImage.MakerLine1.Stored());
   if (!line1.empty()) {
     DrawBox(1, 1, kScreenCols, kBannerRows, WhiteOnBlack, 1);
-    WriteAt(3, 2, WhiteOnBlack, UnscrambleText(HeaderImage.Title.Stored()));
+    // The name the executable has now: a copy under another name shows that name.
+    WriteAt(3, 2, WhiteOnBlack, DisplayedProgramName(kScreenCols - 3));
     WriteAt(3, 3, WhiteOnBlack, line1);
     WriteAt(3, 4, WhiteOnBlack, UnscrambleText(HeaderImage.MakerLine2.Stored()));
     GotoXY(1, kBannerRows);

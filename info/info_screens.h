@@ -10,8 +10,9 @@
 #include "text/cp437.h"
 #include "text/short_string.h"
 
-// ProgramName cut to at most room characters: the name is the executable's full file name,
-// and the boxes that show it have a fixed width.
+// ProgramName in code page 437 (the file system's UTF-8 converted, '?' for what has no
+// form), cut to at most room characters: the name is the executable's full file name, and
+// the boxes that show it have a fixed width.
 ShortString DisplayedProgramName(size_t room);
 
 // The header's five notice lines in a double frame (18, 8, 62, 16) in the accent colour,

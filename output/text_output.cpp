@@ -13,6 +13,7 @@
 #include "document/record_reader.h"
 #include "page/navigation.h"
 #include "platform/output_device.h"
+#include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
@@ -76,10 +77,61 @@ bool AskPageRange(int64_t& from, int64_t& to) {
   return true;
 }
 
-// The closing form feed and the close; false when either failed.
+// Esc was pressed since the last look; other keys are taken and dropped (as in the search).
+// Looking also shows the screen now and then, so the progress reaches it, and ends the
+// viewer on a signal, as every wait for input does.
+bool EscPressed() {
+  while (KeyWaiting())
+    if (ReadKeyCode() == kKeyEsc) return true;
+  return false;
+}
+
+// While a write waits for a full target: the screen is shown, input and signals are looked
+// at, and Esc gives up.
+bool KeepWaiting() {
+  platform::Idle();
+  return !EscPressed();
+}
+
+// A target that failed or was given up: what is not yet written is dropped, the message
+// stands in the wait box (Esc: over it).
+void EndOutput(platform::OutputDevice& out, int error) {
+  platform::AbortOutput(out);
+  if (error == platform::kOutputStopped) return ShowError(Ui().OutputStopped);
+  ShowPrintError();
+}
+
+// Opens the device for the output in the wait box; false (the message shown) when it cannot.
+bool OpenDevice(platform::OutputDevice& out, std::string_view device) {
+  if (platform::OpenOutput(out, device) != 0) {
+    ShowPrintError();
+    return false;
+  }
+  out.keep_waiting = KeepWaiting;
+  return true;
+}
+
+// The closing form feed and the close, where the rest of the text goes out and a spooler
+// accepts or refuses the job: an error here counts too. True when all went out.
 bool FinishOutput(platform::OutputDevice& out) {
-  bool written = platform::WriteOutputLine(out, kFormFeedLine) == 0;
-  return platform::CloseOutput(out) == 0 && written;
+  int error = platform::WriteOutputLine(out, kFormFeedLine);
+  if (error == 0) error = platform::CloseOutput(out);
+  if (error != 0) EndOutput(out, error);
+  return error == 0;
+}
+
+// Writes one line; on Esc before it, the lines before it still go out (no form feed follows).
+// False when the output ended, its message shown.
+bool PutLine(platform::OutputDevice& out, std::string_view line) {
+  int error = 0;
+  if (EscPressed()) {
+    error = platform::CloseOutput(out);
+    if (error == 0) error = platform::kOutputStopped;
+  } else {
+    error = platform::WriteOutputLine(out, line);
+  }
+  if (error != 0) EndOutput(out, error);
+  return error == 0;
 }
 
 // Writes the lines with a progress count, in the wait box that replaces the dialog window.
@@ -90,20 +142,16 @@ void WriteLines(std::string_view device, int64_t from, int64_t to) {
   from = std::max<int64_t>(from, 1);
   to = std::min<int64_t>(to, HeaderImage.LineCount);
   platform::OutputDevice out;
-  if (platform::OpenOutput(out, device) != 0) return ShowPrintError();
+  if (!OpenDevice(out, device)) return;
   for (int64_t i = from; i <= to; ++i) {
     const auto line = static_cast<int32_t>(i);
-    if (platform::WriteOutputLine(out, ReadPlainLine(line)) != 0) {
-      platform::CloseOutput(out);
-      return ShowPrintError();
-    }
+    if (!PutLine(out, ReadPlainLine(line))) return;
     ShortString progress = NumberToText(line);
     AppendText(progress, Ui().OutputLinesWritten);
     WriteCentered(13, BlackOnGray, progress);
     if (OutputProgressHook) OutputProgressHook(line);
   }
-  // The close is where a spooler accepts or refuses the job, so its result counts too.
-  if (!FinishOutput(out)) return ShowPrintError();
+  if (!FinishOutput(out)) return;
   WriteCentered(13, BlackOnGray, Ui().OutputDone);
   WriteAt(22, 14, BlackOnGray, Ui().OutputPressKey);
   ReadEvent();
@@ -114,15 +162,11 @@ void WriteWordList(std::string_view device) {
   CloseWindow();
   ShowWaitBox();
   platform::OutputDevice out;
-  if (platform::OpenOutput(out, device) != 0) return ShowPrintError();
+  if (!OpenDevice(out, device)) return;
   // Failed writes are reported here as well: a full disk must not end in "Fertig".
-  for (int64_t k = 1; k < HeaderImage.KeywordCount; ++k) {
-    if (platform::WriteOutputLine(out, ReadKeyword(static_cast<int32_t>(k))) != 0) {
-      platform::CloseOutput(out);
-      return ShowPrintError();
-    }
-  }
-  if (!FinishOutput(out)) return ShowPrintError();
+  for (int64_t k = 1; k < HeaderImage.KeywordCount; ++k)
+    if (!PutLine(out, ReadKeyword(static_cast<int32_t>(k)))) return;
+  if (!FinishOutput(out)) return;
   WriteCentered(13, BlackOnGray, Ui().OutputWordListDone);
   ReadEvent();
 }
@@ -139,7 +183,8 @@ ShortString AskDevice() {
     case kLpt3:
       return ShortString(std::string("LPT") + static_cast<char>('1' + choice - kLpt1));
     case kFile:
-      return InputLine(10, 12, 76, 14, 60, ui.OutputFileNamePrompt, ProgramName + ".TXT", "");
+      // Typed names are code page 437 (the file system gets them back as UTF-8).
+      return InputLine(10, 12, 76, 14, 60, ui.OutputFileNamePrompt, cp437::FromUtf8Lossy(ProgramName) + ".TXT", "");
     default:
       return ShortString();
   }

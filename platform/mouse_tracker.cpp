@@ -38,6 +38,9 @@ std::optional<TrackedReport> MouseTracker::Feed(const MouseEvent& e) {
       break;
     }
     case MouseAction::kMotion:
+      // Movement names the button held, or none: with none, every release was lost and
+      // nothing is held any more.
+      if (e.button == 3) buttons_ = outside_ = 0;
       if (!inside && buttons_ == 0) return std::nullopt;
       condition = 1;
       break;

@@ -21,7 +21,8 @@ struct TrackedReport {
 // Follows the buttons across reports. A press outside the grid is dropped, and so is
 // the release of that button; movement and other releases outside are moved to the nearest
 // cell of the grid, so a drag can reach the edge and a button never stays down. A release
-// whose press never arrived still counts as a release (some terminals lose the press).
+// whose press never arrived still counts as a release (some terminals lose the press), and
+// movement without a button ends every button held (the release was lost).
 class MouseTracker {
  public:
   std::optional<TrackedReport> Feed(const MouseEvent& event);

@@ -56,6 +56,8 @@ std::string ExecutablePath() {
   return std::string(buf, static_cast<size_t>(n));
 }
 
+std::string ExecutableOpenPath() { return g_exe_path_override.empty() ? "/proc/self/exe" : g_exe_path_override; }
+
 void SetExecutablePathForTest(std::string path) { g_exe_path_override = std::move(path); }
 
 int32_t LargestFreeBlock() {
@@ -122,6 +124,11 @@ int32_t FileRead(int fd, void* buffer, int32_t count) {
 }
 
 bool FileClose(int fd) { return close(fd) == 0; }
+
+int64_t FileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
 
 bool FileAttributes(const std::string& path, bool& is_directory) {
   struct stat st {};

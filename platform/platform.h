@@ -141,6 +141,9 @@ inline bool IsInteractive() { return CurrentBackend().IsInteractive(); }
 // ---- Program ------------------------------------------------------------------------------
 // The running executable's real path.
 std::string ExecutablePath();
+// A path that opens the running executable itself, whatever became of its name since the
+// start (renamed, or replaced by a rebuild): /proc/self/exe; the test path where one is set.
+std::string ExecutableOpenPath();
 void SetExecutablePathForTest(std::string path);  // empty: the real one again
 // True when the reader's locale is German: the first of LC_ALL, LC_MESSAGES and LANG that is
 // set and not empty starts with "de".
@@ -171,6 +174,8 @@ int FileOpenRegular(const std::string& path);
 bool FileSeek(int fd, int64_t position);
 int32_t FileRead(int fd, void* buffer, int32_t count);  // bytes read, 0 at end or on error
 bool FileClose(int fd);
+// The size of an open file in bytes, or -1.
+int64_t FileSize(int fd);
 // DOS get-file-attributes: false when the name does not exist; sets directory for
 // anything that is not a regular file.
 bool FileAttributes(const std::string& path, bool& is_directory);

@@ -109,6 +109,12 @@ EventCode ReadEvent() { return NextEvent(false); }
 
 EventCode ReadEventOrWheel() { return NextEvent(true); }
 
+EventCode ReadClosingEvent() {
+  EventCode e = ReadEvent();
+  while (e == evMouseDown) e = ReadEvent();
+  return e;
+}
+
 // ---- Mouse ---------------------------------------------------------------------------------
 
 void OnMouseEvent() {

@@ -83,6 +83,9 @@ EventCode ReadEvent();
 // ReadEvent, and each wheel notch as evWheelUp or evWheelDown (after keys, before clicks):
 // for the text page and the list box, where the wheel scrolls.
 EventCode ReadEventOrWheel();
+// One event for a screen that any event closes: a press counts with its release, which is
+// taken too (evMouseClick), so that the release cannot act on what lies beneath as a click.
+EventCode ReadClosingEvent();
 // A key is waiting (PendingScan included); removes nothing.
 bool KeyWaiting();
 // One key as an event code; waits if needed.

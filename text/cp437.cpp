@@ -27,4 +27,16 @@ std::string ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string FromUtf8Lossy(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    char32_t u = 0;
+    size_t n = DecodeUtf8(name, i, u);
+    int b = n == 0 ? -1 : FromUnicode(u);
+    out += b > 0 ? static_cast<char>(b) : '?';
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}
+
 }  // namespace cp437

@@ -68,6 +68,9 @@ constexpr int FromUnicode(char32_t u) {
 void AppendUtf8(std::string& out, char32_t u);
 // Code page 437 bytes -> UTF-8 text (control bytes kept, as in a text file).
 std::string ToUtf8(std::string_view cp437_text);
+// A name of the file system (UTF-8, or any bytes) in code page 437, for the screen: a
+// character without a code page 437 form, a NUL and a byte that is not UTF-8 become '?'.
+std::string FromUtf8Lossy(std::string_view name);
 
 // Decodes one UTF-8 character from s at i; returns its length (1-4) and sets u, or 0 when the
 // bytes at i are not valid UTF-8 (overlong forms, surrogates and truncation included).

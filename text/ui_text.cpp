@@ -28,6 +28,7 @@ constexpr UiTexts kGermanTexts = {
     .NoWindowOpen = "Alle Fenster sind bereits geschloßen"_cp,
     .NoMemory = "Zu wenig Speicher",
     .BadChecksum = "CRC-Fehler",
+    .PlainTextWriteError = "Fehler beim Schreiben der Standardausgabe",
 
     .HelpTitle = "Programm-Bedienung",
     .HelpRows = {"         ↑↓→←  -- auf/ab, 10 Zeichen links/rechts"_cp,
@@ -78,6 +79,7 @@ constexpr UiTexts kGermanTexts = {
     .OutputPressKey = "[ Taste drücken ]"_cp,
     .OutputWordListDone = " *** Fertig ***",
     .OutputError = "Fehler beim Drucken",
+    .OutputStopped = "* Ausgabe abgebrochen *",
 };
 
 constexpr UiTexts kEnglishTexts = {
@@ -102,6 +104,7 @@ constexpr UiTexts kEnglishTexts = {
     .NoWindowOpen = "All windows are already closed",
     .NoMemory = "Not enough memory",
     .BadChecksum = "CRC error",
+    .PlainTextWriteError = "Error writing to standard output",
 
     .HelpTitle = "Using the program",
     .HelpRows = {"         ↑↓→←  -- up/down, 10 characters left/right"_cp,
@@ -151,6 +154,7 @@ constexpr UiTexts kEnglishTexts = {
     .OutputPressKey = "[ Press any key ]",
     .OutputWordListDone = " *** Done ***",
     .OutputError = "Error while printing",
+    .OutputStopped = "* Output stopped *",
 };
 
 namespace {

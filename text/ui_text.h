@@ -22,6 +22,7 @@ struct UiTexts {
   std::string_view PressEsc, ErrorTitle, WaitText;
   std::string_view ScreenError, TooManyWindows, NoWindowOpen;
   std::string_view NoMemory, BadChecksum;
+  std::string_view PlainTextWriteError;  // standard output (not a terminal) took not all text
 
   std::string_view HelpTitle;
   std::array<std::string_view, 12> HelpRows;  // rows 5..16; the last two for F5 and F6
@@ -42,6 +43,7 @@ struct UiTexts {
   std::string_view OutputDeviceTitle, OutputDeviceItems, OutputFileItem, OutputFileNamePrompt;
   std::string_view OutputFromLine, OutputToLine, OutputFromPage, OutputToPage;
   std::string_view OutputLinesWritten, OutputDone, OutputPressKey, OutputWordListDone, OutputError;
+  std::string_view OutputStopped;
 };
 
 extern const UiTexts kGermanTexts;

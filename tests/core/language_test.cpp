@@ -80,7 +80,7 @@ class LanguageWalk : public ViewerTest {
     script::Type(out), script::KeyCode(kKeyEnter);  // replaces the proposed name
     script::KeyCode(kKeyDown), script::KeyCode(kKeyEnter);
     script::KeyCode(kKeyEnter), script::Type("3"), script::KeyCode(kKeyEnter);
-    script::KeyCode('x');                                   // after "done"
+    script::KeyCode('x', 3000);  // after "done"; keys typed while the output runs are dropped
     script::KeyCode(kKeyF6), script::KeyCode(kKeyEsc);      // the content menu, cancelled
     script::KeyCode(kKeyEsc), script::KeyCode(kKeyDown), script::KeyCode(kKeyEnter);  // exit: no
     script::KeyCode(kKeyEsc), script::KeyCode(kKeyEnter);   // exit: yes

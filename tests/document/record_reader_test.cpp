@@ -213,7 +213,10 @@ TEST_F(RecordReader, HostileHeaderValuesNeverLeaveTheBuffers) {
   for (const Edit& edit : edits) {
     BuiltDocument built = testing_support::BuildTestDocument(recipe);
     EditHeader(built, edit);
-    TestDocument doc(std::move(built), Open::kYes);
+    // Opened as the generator opens documents, without the start-up's refusal of tables
+    // outside the file: the reader must hold on its own.
+    TestDocument doc(std::move(built), Open::kNo);
+    ASSERT_TRUE(OpenDocumentAt(doc.path(), DataOffset, QuietExitWord));
     for (int32_t n : {1, 2, 40, 41, 0, -1, INT32_MAX, INT32_MIN}) {
       EXPECT_LE(ReadLine(n).size(), 255u);
       ReadPlainLine(n);
@@ -241,6 +244,8 @@ TEST_F(RecordReader, IndexEntriesPointingAnywhere) {
   std::memcpy(built.bytes.data() + h.PageTablePos, pages, sizeof pages);
   TestDocument doc(std::move(built), Open::kYes);
   for (int32_t n = 1; n <= 8; ++n) EXPECT_LE(ReadLine(n).size(), 255u);
+  // Entries before the text records (the viewer's image, the header) read as empty lines.
+  for (int32_t n : {1, 2, 7, 8}) EXPECT_EQ(ReadLine(n), "") << n;
   for (int32_t line = 0; line <= 9; ++line) {
     int32_t lo = 0, hi = 3;
     FindPageBracket(line, lo, hi);

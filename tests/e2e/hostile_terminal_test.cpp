@@ -148,8 +148,9 @@ TEST_F(HostileTerminal, MouseReportsOffTheGridChangeNothing) {
 }
 
 TEST_F(HostileTerminal, SignalsWhileWaitingSearchingAndScrolling) {
-  // 2^31 - 1 lines claimed: a search for what is not there runs until it is stopped.
-  const std::string endless = Build(Numbered(50), {}, [](DocHeader& h) { h.LineCount = INT32_MAX; });
+  // Two million lines: a search for what is not there runs until it is stopped. (A header
+  // that claims more lines than its file holds is refused at start-up.)
+  const std::string endless = Build(Numbered(2000000));
   enum State { kWaiting, kSearching, kAutoScrolling };
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     for (State state : {kWaiting, kSearching, kAutoScrolling}) {

@@ -8,37 +8,16 @@
 #include <filesystem>
 
 #include "generator/document_builder.h"
+#include "tests/e2e/document_file.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
 
 namespace {
 
+using e2e::DocumentFile;
 using e2e::Pty;
 
 constexpr std::string_view kF1 = "\x1bOP", kDown = "\x1bOB", kEnter = "\r";
-
-// A document executable built on the real viewer, in its own directory.
-class DocumentFile {
- public:
-  explicit DocumentFile(const BuildOptions& options) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velumar-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
-    path_ = dir_ + "/handbuch";
-    TextLines lines;
-    for (const char* line : {"Erste Zeile", "Zweite Zeile", "Dritte Zeile"}) lines.Add(line);
-    testing_support::WriteFile(path_, BuildDocument(lines, options, testing_support::ReadFile(E2E_VIEWER)).bytes);
-    chmod(path_.c_str(), 0755);
-  }
-  ~DocumentFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string dir_, path_;
-};
 
 BuildOptions Options() {
   BuildOptions o;
@@ -114,7 +93,7 @@ TEST(InfoScreens, EscThenJaLeavesTheBannerOnTheNormalScreen) {
   EXPECT_FALSE(pty.AltScreen());
   const int top = RowStartingWith(pty, "┌──");
   ASSERT_GT(top, 0) << pty.Screen();
-  EXPECT_EQ(pty.Row(top + 1).rfind("│ Handbuch der Technik ", 0), 0u) << pty.Screen();
+  EXPECT_EQ(pty.Row(top + 1).rfind("│ handbuch ", 0), 0u) << pty.Screen();  // the executable's name
   EXPECT_EQ(pty.Row(top + 2).rfind("│ Redaktion Technik ", 0), 0u);
   EXPECT_EQ(pty.Row(top + 3).rfind("│ Ausgabe 2 ", 0), 0u);
   EXPECT_EQ(pty.Row(top + 4).rfind("└──", 0), 0u);

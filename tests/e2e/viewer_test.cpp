@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include "document/doc_format.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
 #include "text/cp437.h"
@@ -201,21 +203,54 @@ TEST(SampleDocumentPiped, WritesItsPlainTextAndEnds) {
   EXPECT_EQ(out, PlainText());
 }
 
-TEST(SampleDocumentPiped, ABadHeaderStillEndsWithCrcFehler) {
-  std::string bytes = ReadFile(Handbuch());
+TEST(SampleDocumentPiped, AnOutputThatCannotBeWrittenEndsWithAMessage) {
+  const auto result = testing_support::RunProgram({Handbuch()}, testing_support::RunOptions{{}, "/dev/full", -1});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "handbuch: Fehler beim Schreiben der Standardausgabe\n");
+}
+
+// A damaged document ends with "CRC-Fehler" and 255 in both modes, on a pipe and on a
+// terminal: a wrong checksum, and a file whose tables the header places outside it (cut
+// short, or a line count the file cannot hold behind a valid checksum).
+TEST(SampleDocumentDamaged, EndsWithCrcFehlerOnAPipeAndOnATerminal) {
+  const std::string bytes = ReadFile(Handbuch());
   const std::string signature("VELUMAR-DATAOFS", 16);
   size_t block = bytes.find(signature);
   ASSERT_NE(block, std::string::npos);
   uint32_t data_offset = 0;
   std::memcpy(&data_offset, bytes.data() + block + 16, 4);
-  ASSERT_LT(data_offset + 100u, bytes.size());
-  bytes[data_offset + 50] ^= 1;  // a title character
-  std::string path = testing_support::BuildDir() + "/handbuch-damaged";
-  std::ofstream(path, std::ios::binary) << bytes;
-  ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-  std::string out;
-  EXPECT_EQ(RunToPipe(path, out), 255);
-  EXPECT_EQ(out, "CRC-Fehler\n");
+  ASSERT_LT(data_offset + kDocHeaderSize + 1000, bytes.size());
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"a title character changed", [&](std::string& b) { b[data_offset + 50] ^= 1; }},
+      {"cut by 1000 bytes", [](std::string& b) { b.resize(b.size() - 1000); }},
+      {"LineCount 2^31-1 with a valid checksum",
+       [&](std::string& b) {
+         DocHeader h;
+         std::memcpy(&h, b.data() + data_offset, sizeof h);
+         h.LineCount = INT32_MAX;
+         h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
+         std::memcpy(b.data() + data_offset, &h, sizeof h);
+       }},
+  };
+  const std::string path = testing_support::BuildDir() + "/handbuch-damaged";
+  for (const Case& c : cases) {
+    std::string damaged = bytes;
+    c.damage(damaged);
+    std::ofstream(path, std::ios::binary) << damaged;
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    std::string out;
+    EXPECT_EQ(RunToPipe(path, out), 255) << c.name;
+    EXPECT_EQ(out, "CRC-Fehler\n") << c.name;
+    Pty pty;
+    ASSERT_TRUE(pty.Start({path}));
+    const auto status = pty.WaitExit();
+    ASSERT_TRUE(status.has_value()) << c.name << ": still running\n" << pty.Screen();
+    EXPECT_EQ(status->code, 255) << c.name;
+    EXPECT_EQ(pty.Output(), "CRC-Fehler\r\n") << c.name;
+  }
   std::remove(path.c_str());
 }
 

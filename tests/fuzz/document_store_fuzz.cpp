@@ -1,8 +1,10 @@
-// Fuzzing the document store: documents whose header the start-up accepts, with hostile
+// Fuzzing the document store: documents whose header passes its checksum, with hostile
 // contents, opened by the start-up and then read through every reader: each line (with and
 // without colour codes), each keyword, each page start and the page bracket of lines. Then
 // the viewer runs on the scripted screen with the navigation keys, and, in a document short
-// enough to scan, a search and a keyword-list jump.
+// enough to scan, a search and a keyword-list jump. The start-up refuses a document whose
+// tables lie outside its file ("CRC-Fehler"), and only such a one; the readers are then run
+// on it all the same (opened as the generator opens documents), since they must hold alone.
 //
 // Input: one mode byte, then
 //   mode 0  a valid header, the rest of the input as the body behind it;
@@ -10,8 +12,10 @@
 //           the body from the base document);
 //   mode 2  patches of the header: (offset low, offset high, count 1-4, count bytes)...
 // Bits 2-3 of the mode byte choose one of four base documents. Modes 1 and 2 make the
-// checksum right again, so every input passes the start-up.
+// checksum right again, so every input passes the checksum.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,10 +28,16 @@
 #include "platform/platform.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/fresh_viewer.h"
+#include "text/ui_text.h"
 
 namespace {
 
 using fuzz_support::Input;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "document store: %s\n", what);
+  std::abort();
+}
 
 std::string BaseDocument(int which) {
   TextLines lines;
@@ -164,7 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StoredOffsets.DataOffset = kHeaderAt;
   StoredOffsets.QuietExitWord = kHeaderAt;  // no exit question: Esc ends the viewer
   LoadStoredOffsets();
-  OpenDocument();  // every header made here passes; a rejection escapes as a crash
+  try {
+    OpenDocument();
+    if (!DocumentFitsItsFile()) Fail("a document whose tables lie outside its file was opened");
+  } catch (const platform::script::ProgramEnded& end) {
+    if (end.code != 255 || end.message != Ui().BadChecksum || DocumentFitsItsFile())
+      Fail("the start-up refused a document that fits its file, or not as a bad checksum");
+    if (!OpenDocumentAt(path, kHeaderAt, kHeaderAt)) Fail("the generator's open refused a valid checksum");
+  }
   SetUpCaches();
   ReadEverything();
   RunTheViewer();  // the script's last keys end it; running out would escape as a crash

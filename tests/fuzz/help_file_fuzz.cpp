@@ -30,7 +30,16 @@ void CheckAscii(std::string_view bytes) {
     std::string_view line = bytes.substr(0, end);
     bytes = end == std::string_view::npos ? std::string_view{} : bytes.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (HelpFileLines[i].view() != line.substr(0, kHelpLineWidth)) Fail("an ASCII line is not shown as it stands");
+    std::string shown;  // tabs to the next multiple of 8 columns
+    for (size_t k = 0; k < line.size() && shown.size() < kHelpLineWidth; ++k) {
+      if (line[k] != '\t') {
+        shown += line[k];
+        continue;
+      }
+      do shown += ' ';
+      while (shown.size() % 8 != 0 && shown.size() < kHelpLineWidth);
+    }
+    if (HelpFileLines[i].view() != shown) Fail("an ASCII line is not shown as it stands");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/startup.h"
+#include "generator/architecture.h"
 #include "tests/support/support.h"
 
 using testing_support::ReadFile;
@@ -88,6 +89,61 @@ TEST_F(Velumar, DumpShowsFieldsVerdictAndCounts) {
   EXPECT_EQ(Run({"extract", Path("bad")}).exit_code, 1);
 }
 
+// --arch picks the built viewer of that architecture, --stub overrides it, and a viewer for
+// another machine than the one asked for is refused; dump names what the document runs on.
+class VelumarArch : public Velumar {
+ protected:
+  struct Case {
+    std::vector<std::string> options;
+    std::string viewer;  // the viewer the document must carry; empty: refused
+    std::string architecture_or_error;
+  };
+  void Expect(const std::vector<Case>& cases) {
+    WriteFile(Path("in.txt"), kText);
+    for (const Case& c : cases) {
+      std::filesystem::remove(Path("out"));
+      std::vector<std::string> args = {"build", Path("in.txt"), "-o", Path("out")};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const std::string what = c.options.empty() ? "no options" : c.options.front() + " " + c.options.back();
+      auto result = Run(args);
+      if (c.viewer.empty()) {
+        EXPECT_EQ(result.exit_code, 1) << what;
+        EXPECT_NE(result.err.find(c.architecture_or_error), std::string::npos) << what << ": " << result.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("out"))) << what;
+        continue;
+      }
+      ASSERT_EQ(result.exit_code, 0) << what << ": " << result.err;
+      EXPECT_TRUE(testing_support::CarriesViewer(ReadFile(Path("out")), ReadFile(c.viewer))) << what;
+      auto dump = Run({"dump", Path("out")});
+      EXPECT_EQ(dump.exit_code, 0) << what;
+      EXPECT_NE(dump.out.find("\narchitecture      " + c.architecture_or_error + "\n"), std::string::npos)
+          << what << ":\n" << dump.out;
+    }
+  }
+  const std::string own_{OwnArchitecture()}, native_ = testing_support::BuildDir() + "/velumar-viewer";
+};
+
+TEST_F(VelumarArch, TheNativeViewerByDefaultOrByNameAndAStubOfAnyKind) {
+  Expect({
+      {{}, native_, own_},
+      {{"--arch", own_}, native_, own_},
+      {{"--stub", Path("stub")}, Path("stub"), "not an ELF executable"},
+      {{"--arch", own_, "--stub", Path("stub")}, "", "stub: not a viewer for " + own_ + " (not an ELF executable)"},
+  });
+}
+
+TEST_F(VelumarArch, TheAarch64ViewerByNameOrAsStub) {
+  const std::string aarch64 = testing_support::Aarch64Viewer();
+  if (aarch64.empty()) GTEST_SKIP() << "this build has no aarch64 viewer (its cross tool chain is missing)";
+  Expect({
+      {{"--arch", "aarch64"}, aarch64, "aarch64"},
+      {{"--arch=arm64"}, aarch64, "aarch64"},
+      {{"--stub", aarch64}, aarch64, "aarch64"},
+      {{"--arch", "aarch64", "--stub", native_}, "", "not a viewer for aarch64 but for " + own_},
+      {{"--arch", own_, "--stub", aarch64}, "", "not a viewer for " + own_ + " but for aarch64"},
+  });
+}
+
 // 254 different characters in one 255-character line need about 8 bits each: more code bytes
 // than a record holds, so the document is stored plain, and velumar says so.
 TEST_F(Velumar, LineTooLongForCodesIsStoredPlain) {
@@ -160,6 +216,8 @@ TEST_F(Velumar, UsageErrorsExitWithTwo) {
       {"build", Path("in.txt"), "-o", Path("out"), "--output", "paper"},
       {"build", Path("in.txt"), "-o", Path("out"), "--encoding", "latin1"},
       {"build", Path("in.txt"), "-o", Path("out"), "--title"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--arch", "ppc64el"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--arch"},
       {"build", Path("in.txt"), "-o", Path("out"), "--no-compress=yes"},
       {"frobnicate"},
       {},

@@ -2,6 +2,10 @@
 // cover: without permission (as an unprivileged user, since root writes anywhere), a
 // read-only file, links to the document itself and a FIFO nobody reads. Each must end in
 // "Fehler beim Drucken" with the document and its directory exactly as they were.
+//
+// And targets that take nothing once the writing has begun (a FIFO, a printer device or a
+// spooler whose reader stalls): Esc must still end the output, as it does between lines.
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +93,20 @@ const Case kCases[] = {
      false},
 };
 
+// The keys of F6's dialog that write the whole text to device: LPT1, or a file of that name.
+void QueueWholeTextTo(const std::string& device) {
+  const bool printer = device == "LPT1";
+  for (int k = 0; k < (printer ? 0 : 3); ++k) script::KeyCode(kKeyDown);  // LPT1 or "Datei..."
+  script::KeyCode(kKeyEnter);
+  if (!printer) {
+    script::KeyCode(kKeyCtrlY);
+    script::Type(device);
+    script::KeyCode(kKeyEnter);
+  }
+  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
+  script::KeyCode(kKeyEnter);
+}
+
 std::string RunCase(const Case& c) {
   testing_support::FreshViewer();
   testing_support::DocRecipe recipe;
@@ -107,13 +125,7 @@ std::string RunCase(const Case& c) {
   if (c.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
     return "cannot become an ordinary user";
 
-  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // LPT1 -> "Datei..."
-  script::KeyCode(kKeyEnter);
-  script::KeyCode(kKeyCtrlY);
-  script::Type(target);
-  script::KeyCode(kKeyEnter);
-  for (int k = 0; k < 3; ++k) script::KeyCode(kKeyDown);  // the page on screen -> the whole text
-  script::KeyCode(kKeyEnter);
+  QueueWholeTextTo(target);
   // It waits under its message.
   if (testing_support::Returns([] { TextOutput(ViewPosition{}); })) return "the dialog ended without waiting for a key";
   if (script::Text(13, 31, 49) != "Fehler beim Drucken") return "row 13 shows \"" + script::RowText(13) + "\"";
@@ -123,6 +135,95 @@ std::string RunCase(const Case& c) {
 
 TEST(HostileOutput, UnwritableTargetsFailAndChangeNothing) {
   for (const Case& c : kCases) EXPECT_TRUE(hardening::RunBounded([&] { return RunCase(c); })) << c.name;
+}
+
+// ---- Output that cannot go on ----------------------------------------------------------------
+
+constexpr int kStallLines = 20000;  // more than a pipe and a piece of output hold
+
+std::string NumberedText(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += "Zeile " + std::to_string(i) + "\n";
+  return text;
+}
+
+struct StallCase {
+  const char* name;
+  const char* device;  // "LPT1", or a file name below the directory
+  // Prepares the target below dir: the printer routes and a reader that never reads (its
+  // descriptor is returned and kept open), or -1 for none.
+  std::function<int(const std::string& dir)> target;
+  bool esc_between_lines;  // Esc at line 100, else while the output waits
+};
+
+platform::PrinterRoutes RoutesTo(const std::string& device, std::vector<std::string> spooler) {
+  platform::PrinterRoutes routes;
+  routes.devices = {device, device, device};
+  routes.spooler = std::move(spooler);
+  routes.printers = {};
+  return routes;
+}
+
+// A FIFO with a reader that never reads.
+int StalledFifo(const std::string& path) {
+  if (mkfifo(path.c_str(), 0600) != 0) return -1;
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+const StallCase kStallCases[] = {
+    {"Esc between lines, to a file", "aus.txt", [](const std::string&) { return -1; }, true},
+    {"a FIFO whose reader stalls", "rohr",
+     [](const std::string& d) { return StalledFifo(d + "/rohr"); }, false},
+    {"a printer device that takes nothing", "LPT1",
+     [](const std::string& d) {
+       platform::SetPrinterRoutesForTest(RoutesTo(d + "/lp", {"false"}));
+       return StalledFifo(d + "/lp");
+     },
+     false},
+    {"a spooler that reads nothing", "LPT1",
+     [](const std::string& d) {
+       platform::SetPrinterRoutesForTest(RoutesTo(d + "/kein-lp", {"sleep", "30"}));
+       return -1;
+     },
+     false},
+};
+
+std::string RunStallCase(const StallCase& c) {
+  testing_support::FreshViewer();
+  testing_support::DocRecipe recipe;
+  for (int i = 1; i <= kStallLines; ++i) recipe.lines.push_back("Zeile " + std::to_string(i));
+  recipe.options.output_mode = 2;
+  testing_support::TestDocument doc(recipe);
+  const std::string dir = doc.directory();
+  const int reader = c.target(dir);
+  const std::string device = c.device[0] == 'L' ? std::string(c.device) : dir + "/" + c.device;
+
+  QueueWholeTextTo(device);
+  int last_line = 0;
+  OutputProgressHook = [&](int32_t line) {
+    last_line = line;
+    if (c.esc_between_lines && line == 100) script::KeyCode(kKeyEsc);
+  };
+  if (!c.esc_between_lines) script::KeyCode(kKeyEsc, script::Now() + 1);  // due once it waits
+  try {
+    TextOutput(ViewPosition{});
+    return "the dialog ended without waiting for a key";
+  } catch (const script::ScriptEnded&) {  // waits under its message
+  }
+  OutputProgressHook = nullptr;
+  if (script::Text(11, 29, 51) != "* Ausgabe abgebrochen *") return "row 11 shows \"" + script::RowText(11) + "\"";
+  if (last_line >= kStallLines) return "every line was written";
+  if (c.esc_between_lines) {
+    if (last_line != 100) return "went on to line " + std::to_string(last_line);
+    // The lines before the Esc went out, without the closing form feed.
+    if (testing_support::ReadFile(device) != NumberedText(1, 100)) return "the file holds other text";
+  }
+  if (reader >= 0) close(reader);
+  return "";
+}
+
+TEST(HostileOutput, EscEndsAnOutputThatCannotGoOn) {
+  for (const StallCase& c : kStallCases) EXPECT_TRUE(hardening::RunBounded([&] { return RunStallCase(c); })) << c.name;
 }
 
 }  // namespace

@@ -73,6 +73,43 @@ TEST_F(HostileVelumar, RefusesWithAMessageExitCode1AndNoOutput) {
   }
 }
 
+// Output that cannot be written in full: standard output on a full disk, a file size limit
+// (ulimit -f) reached while the output is written. Each is a failure with a message, and
+// a written file never stays behind half made.
+TEST_F(HostileVelumar, OutputThatCannotBeWrittenIsAFailureWithAMessage) {
+  std::string text;
+  while (text.size() < (200 << 10)) text += "Zeile mit etwas Text im Haus und Garten\n";
+  WriteFile(Path("in.txt"), text);
+  ASSERT_EQ(testing_support::RunProgram({Velumar(), "build", Path("in.txt"), "-o", Path("doc")}).exit_code, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    testing_support::RunOptions options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dump to a full disk", {"dump", Path("doc")}, {{}, "/dev/full", -1}, "standard output: cannot write"},
+      {"extract to a full disk", {"extract", Path("doc")}, {{}, "/dev/full", -1}, "standard output: cannot write"},
+      {"build at the file size limit", {"build", Path("in.txt"), "-o", Path("out")}, {{}, "", 100 << 10},
+       "file size limit"},
+      {"extract -o at the file size limit", {"extract", Path("doc"), "-o", Path("out")}, {{}, "", 100 << 10},
+       "file size limit, no output written"},
+      {"extract to standard output at the file size limit", {"extract", Path("doc")},
+       {{}, Path("stdout.txt"), 100 << 10}, "standard output reached the file size limit"},
+  };
+  WriteFile(Path("stdout.txt"), "");
+  const std::vector<std::string> before = Entries();
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), Velumar());
+    const auto result = testing_support::RunProgram(argv, c.options);
+    EXPECT_EQ(result.exit_code, 1) << c.name;
+    EXPECT_NE(result.err.find("velumar: "), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    EXPECT_EQ(Entries(), before) << c.name << ": no output, no temporary file";
+  }
+}
+
 // Whether the process has a handler of its own for the signal (the SigCgt mask in /proc).
 bool CatchesSignal(pid_t pid, int sig) {
   std::istringstream status(testing_support::ReadFile("/proc/" + std::to_string(pid) + "/status"));

@@ -93,6 +93,50 @@ TEST_F(HelpScreen, LongLinesAreCutAt75Characters) {
   EXPECT_EQ(script::Text(6, 3, 78), std::string(76, ' '));
 }
 
+// The rest of a long line is skipped while reading: the lines after it are still shown.
+TEST_F(HelpScreen, ALineOfAnyLengthHidesNoLineAfterIt) {
+  struct Case {
+    const char* what;
+    std::string first;
+    std::string shown;  // row 3 from column 3
+  } cases[] = {
+      {"40,000 characters", std::string(40000, 'x'), std::string(75, 'x')},
+      {"1,000,000 characters of UTF-8", "Ü" + std::string(1000000, 'a') + "ä", "\x9A" + std::string(74, 'a')},
+      {"40,000 characters with CR LF", std::string(40000, 'y') + "\r", std::string(75, 'y')},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    PutBeside("testdoc.HLP", c.first + "\n" + NumberedLines(30));
+    EXPECT_FALSE(Returns(ShowHelp));
+    EXPECT_EQ(script::Text(3, 3, 77), c.shown) << c.what;
+    for (int i = 1; i <= 21; ++i)
+      EXPECT_EQ(script::Text(i + 3, 3, 11), (i < 10 ? "Zeile 0" : "Zeile ") + std::to_string(i) + " ") << c.what << i;
+  }
+}
+
+TEST_F(HelpScreen, TabsReachTheNextMultipleOf8Columns) {
+  struct Case {
+    std::string bytes;
+    std::string first_line;
+  } cases[] = {
+      {"\tA", std::string(8, ' ') + "A"},
+      {"ab\tc\td", "ab      c       d"},
+      {"12345678\tx", "12345678        x"},
+      {"\t\t", std::string(16, ' ')},
+      {"Gr\x81\xE1" "e\t!", "Gr\x81\xE1" "e   !"},  // code page 437
+      {"Grüße\t!", "Gr\x81\xE1" "e   !"},           // UTF-8, each character one column
+      {std::string(10, '\t') + "x", std::string(75, ' ')},
+      {std::string(73, 'z') + "\tx", std::string(73, 'z') + "  "},
+  };
+  for (const Case& c : cases) {
+    const std::string name = Beside("tabs.txt");
+    testing_support::WriteFile(name, c.bytes + "\nweiter\n");
+    ASSERT_TRUE(ReadHelpFile(name));
+    EXPECT_EQ(HelpFileLines[0], c.first_line) << c.bytes;
+    EXPECT_EQ(HelpFileLines[1], "weiter");
+  }
+}
+
 TEST_F(HelpScreen, AShortHelpFileLeavesTheRestOfTheWindowBlank) {
   PutBeside("testdoc.HLP", NumberedLines(5));
   FillPattern();
@@ -138,7 +182,8 @@ TEST_F(HelpScreen, F1InTheExternalHelpLeadsOnAndEscClosesBoth) {
 TEST_F(HelpScreen, AnyOtherEventClosesTheExternalHelp) {
   const std::function<void()> events[] = {
       [] { script::KeyCode(kKeyEsc); }, [] { script::Type("x"); }, [] { script::KeyCode(kKeyF2); },
-      [] { script::Press(40, 12); },    [] { script::Release(5, 3); },
+      [] { script::Press(40, 12), script::Release(40, 12, false, script::Now() + 3); },
+      [] { script::Release(5, 3); },
   };
   for (const auto& queue : events) {
     Fresh();
@@ -302,6 +347,14 @@ TEST_F(HelpScreen, ALongProgramNameIsCutToStayInsideTheMakerBlock) {
   Fresh(recipe);
   EXPECT_FALSE(Returns(ShowBuiltinHelp));
   EXPECT_EQ(script::Text(21, 5, 75), " " + std::string(48, 'n') + " wurde erstellt von : ") << Dumps();
+}
+
+TEST_F(HelpScreen, AUtf8ProgramNameShowsInCodePage437) {
+  DocRecipe recipe = Recipe();
+  recipe.file_name = "Grüße";
+  Fresh(recipe);
+  EXPECT_FALSE(Returns(ShowBuiltinHelp));
+  EXPECT_EQ(Centred(21, 26), "Gr\x81\xE1" "e wurde erstellt von :") << Dumps();
 }
 
 TEST_F(HelpScreen, AltClickOnTheNotesBlockOpensTheAboutBoxEvenWhenItIsNotPainted) {

@@ -61,7 +61,8 @@ TEST_F(InfoScreens, AboutBoxClosesOnAnyEvent) {
   const auto before = Snapshot();
   const std::function<void()> events[] = {
       [] { script::KeyCode(kKeyEsc); }, [] { script::KeyCode(kKeyF1); }, [] { script::Type("q"); },
-      [] { script::Press(40, 8); },     [] { script::Release(1, 25); },
+      [] { script::Press(40, 8), script::Release(40, 8, false, script::Now() + 3); },
+      [] { script::Release(1, 25); },
   };
   for (const auto& queue : events) {
     ResetInputEvents();
@@ -102,6 +103,28 @@ TEST_F(InfoScreens, OpeningNoticeShowsTheFiveLinesAndSwallowsOneEvent) {
     EXPECT_TRUE(Returns(ShowOpeningNotice));
     EXPECT_TRUE(ChangedCells(before).empty()) << Dumps();
     EXPECT_EQ(ReadEvent(), kKeyDown);  // the closing event was not passed on
+  }
+}
+
+// A press closes a screen that any event closes; its release goes with it and never reaches
+// the screen beneath as a click (the hint line's labels act on a click).
+TEST_F(InfoScreens, APressThatClosesAScreenTakesItsReleaseWithIt) {
+  DocRecipe recipe = Recipe();
+  recipe.options.notice_lines = {"Willkommen"};
+  struct Case {
+    const char* name;
+    void (*screen)();
+  } cases[] = {{"opening notice", ShowOpeningNotice}, {"about box", ShowAbout}, {"help file", ShowHelp}};
+  for (const Case& c : cases) {
+    Fresh(recipe);
+    PutBeside("testdoc.HLP", "Hilfe\n");
+    script::Press(40, 12);
+    script::Release(40, 12, false, script::Now() + 5);
+    script::KeyCode(kKeyDown, script::Now() + 10);
+    EXPECT_TRUE(Returns(c.screen)) << c.name;
+    EXPECT_EQ(WindowCount, 0) << c.name;
+    EXPECT_FALSE(MouseReleased) << c.name;
+    EXPECT_EQ(ReadEvent(), kKeyDown) << c.name << ": the release came as a click";
   }
 }
 
@@ -201,7 +224,7 @@ TEST_F(InfoScreens, ExitBannerWithBothMakerLines) {
   FillPattern();
   ShowExitBanner();
   EXPECT_EQ(script::Text(1, 1, 80), std::string("┌"_cp) + std::string(78, '\xC4') + std::string("┐"_cp)) << Dumps();
-  EXPECT_EQ(script::Text(2, 1, 22), "│ Handbuch der Geräte "_cp);
+  EXPECT_EQ(script::Text(2, 1, 10), "│ testdoc "_cp);  // the program's name, not the title
   EXPECT_EQ(script::Text(3, 1, 20), "│ Redaktion Technik "_cp);
   EXPECT_EQ(script::Text(4, 1, 12), "│ Ausgabe 2 "_cp);
   EXPECT_EQ(script::CharAt(80, 4), 0xB3);
@@ -217,6 +240,28 @@ TEST_F(InfoScreens, ExitBannerWithBothMakerLines) {
   EXPECT_EQ(platform::RowsKeptAfterExit(), 5);
   EXPECT_FALSE(MouseEnabled);
   EXPECT_FALSE(script::MouseInstalled());
+}
+
+// Row 2 names the executable as it is called now, its UTF-8 name in code page 437, cut to
+// stay inside the frame.
+TEST_F(InfoScreens, ExitBannerNamesTheExecutable) {
+  struct Case {
+    std::string file_name;
+    std::string shown;  // columns 3..79 of row 2, code page 437
+  } cases[] = {
+      {"kopie.bin", "kopie"},
+      {"Grüße-Handbuch", "Gr\x81\xE1" "e-Handbuch"},
+      {"Preis-€.exe", "Preis-?"},  // no code page 437 form
+      {std::string(90, 'n'), std::string(77, 'n')},
+  };
+  for (const Case& c : cases) {
+    DocRecipe recipe = BannerSpec({"Redaktion"});
+    recipe.file_name = c.file_name;
+    Fresh(recipe);
+    ShowExitBanner();
+    EXPECT_EQ(script::Text(2, 3, 79), c.shown + std::string(77 - c.shown.size(), ' ')) << c.file_name;
+    EXPECT_EQ(script::CharAt(80, 2), 0xB3) << c.file_name;
+  }
 }
 
 TEST_F(InfoScreens, ExitBannerWithAnEmptySecondMakerLineLeavesRow4Empty) {

@@ -17,31 +17,20 @@
 #include <utility>
 #include <vector>
 
+#include "generator/architecture.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
+using testing_support::Aarch64Viewer;
 using testing_support::BuildDir;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::SourceDir;
+using testing_support::Which;
 using testing_support::WriteFile;
 
 namespace {
-
-// A program by name on PATH; empty when there is none.
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path && *path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -73,6 +62,19 @@ class InstallTree : public ::testing::Test {
   }
   std::string Installed(const std::string& path) const { return prefix_ + "/" + path; }
   std::string Work(const std::string& name) const { return work_ + "/" + name; }
+  // The installed viewer of an architecture.
+  std::string Viewer(std::string_view arch) const {
+    return Installed("libexec/velumar/" + std::string(arch) + "/velumar-viewer");
+  }
+  // Each viewer this build installs, with the one it was built from.
+  struct BuiltViewer {
+    std::string arch, built;
+  };
+  static std::vector<BuiltViewer> Viewers() {
+    std::vector<BuiltViewer> viewers = {{std::string(OwnArchitecture()), BuildDir() + "/velumar-viewer"}};
+    if (!Aarch64Viewer().empty()) viewers.push_back({"aarch64", Aarch64Viewer()});
+    return viewers;
+  }
 
   // velumar build of the test text into the work directory, with extra arguments.
   testing_support::ProgramResult Build(const std::string& velumar, const std::string& out,
@@ -93,9 +95,12 @@ class InstallTree : public ::testing::Test {
 
 TEST_F(InstallTree, PutsTheProgramsAndManPagesInTheirPlaces) {
   EXPECT_TRUE(IsExecutableFile(Installed("bin/velumar")));
-  EXPECT_TRUE(IsExecutableFile(Installed("libexec/velumar/velumar-viewer")));
-  // The installed viewer is the one built; the man pages are the sources, compressed or not.
-  EXPECT_EQ(fs::file_size(Installed("libexec/velumar/velumar-viewer")), fs::file_size(BuildDir() + "/velumar-viewer"));
+  // The installed viewers are the ones built; the man pages are the sources, compressed or not.
+  for (const BuiltViewer& v : Viewers()) {
+    EXPECT_TRUE(IsExecutableFile(Viewer(v.arch))) << v.arch;
+    EXPECT_EQ(ReadFile(Viewer(v.arch)), ReadFile(v.built)) << v.arch;
+  }
+  EXPECT_FALSE(fs::exists(Installed("libexec/velumar/velumar-viewer")));
   const std::string gzip = Which("gzip");
   for (const char* page : {"velumar.1", "velumar-viewer.1"}) {
     const std::string source = ReadFile(SourceDir() + "/docs/man/" + page);
@@ -115,10 +120,29 @@ TEST_F(InstallTree, PutsTheProgramsAndManPagesInTheirPlaces) {
 TEST_F(InstallTree, InstalledVelumarFindsItsViewerAndTheDocumentWorks) {
   auto result = Build(Installed("bin/velumar"), "doc");
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const auto viewer_size = fs::file_size(Installed("libexec/velumar/velumar-viewer"));
+  const auto viewer_size = fs::file_size(Viewer(OwnArchitecture()));
   EXPECT_GT(fs::file_size(Work("doc")), viewer_size);
-  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(Installed("libexec/velumar/velumar-viewer")).substr(0, 64));
+  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(Viewer(OwnArchitecture())).substr(0, 64));
   EXPECT_EQ(PlainTextOf("doc"), kPlain);
+}
+
+// --arch picks each installed viewer; the aarch64 document shows the same text under the
+// emulator.
+TEST_F(InstallTree, InstalledVelumarMakesADocumentForEachInstalledViewer) {
+  if (Aarch64Viewer().empty()) GTEST_SKIP() << "this build has no aarch64 viewer (its cross tool chain is missing)";
+  for (const BuiltViewer& v : Viewers()) {
+    const std::string doc = "doc-" + v.arch;
+    auto result = Build(Installed("bin/velumar"), doc, {"--arch", v.arch});
+    ASSERT_EQ(result.exit_code, 0) << v.arch << ": " << result.err;
+    EXPECT_TRUE(testing_support::CarriesViewer(ReadFile(Work(doc)), ReadFile(Viewer(v.arch)))) << v.arch;
+    auto dump = RunProgram({Installed("bin/velumar"), "dump", Work(doc)});
+    EXPECT_NE(dump.out.find("architecture      " + v.arch + "\n"), std::string::npos) << dump.out;
+  }
+  const std::string qemu = Which("qemu-aarch64-static");
+  if (qemu.empty()) GTEST_SKIP() << "no qemu-aarch64-static to run the aarch64 document with";
+  auto piped = RunProgram({qemu, Work("doc-aarch64")});
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, kPlain);
 }
 
 TEST_F(InstallTree, ALinkToTheInstalledVelumarFindsTheViewerOfThatInstall) {
@@ -137,11 +161,21 @@ TEST_F(InstallTree, VelumarWithoutAViewerNamesWhereItLookedAndStubStillWorks) {
   auto result = Build(Work("alone/bin/velumar"), "doc");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.err.find(work_ + "/alone/bin/velumar-viewer"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find(work_ + "/alone/libexec/velumar/velumar-viewer"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(work_ + "/alone/libexec/velumar/" + std::string(OwnArchitecture()) + "/velumar-viewer"),
+            std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("--stub"), std::string::npos) << result.err;
   EXPECT_FALSE(fs::exists(Work("doc")));
+  // Another architecture's viewer: in its folder beside velumar, or in its folder of the install.
+  const std::string other = OwnArchitecture() == "aarch64" ? "x86_64" : "aarch64";
+  result = Build(Work("alone/bin/velumar"), "doc", {"--arch", other});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find(work_ + "/alone/bin/" + other + "/velumar-viewer"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(work_ + "/alone/libexec/velumar/" + other + "/velumar-viewer"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(Work("doc")));
 
-  result = Build(Work("alone/bin/velumar"), "doc", {"--stub", Installed("libexec/velumar/velumar-viewer")});
+  result = Build(Work("alone/bin/velumar"), "doc", {"--stub", Viewer(OwnArchitecture())});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(PlainTextOf("doc"), kPlain);
 
@@ -265,46 +299,75 @@ TEST_F(InstallTree, CopyrightFileDefinesEveryLicenceItsFilesName) {
     EXPECT_NE(std::find(defined.begin(), defined.end(), licence), defined.end()) << licence << " has no License paragraph";
 }
 
-// The LGPL's relinking: the installed archive of the viewer's objects, linked as its README
-// says, makes a viewer whose documents work.
-TEST_F(InstallTree, TheRelinkArchiveLinksIntoAWorkingViewer) {
-  const std::string readme = ReadFile(Installed("share/velumar/relink/README"));
-  const std::string command = "-static -Wl,--gc-sections -o velumar-viewer velumar-viewer.a -lncursesw -ltinfo";
-  ASSERT_NE(readme.find("g++ " + command), std::string::npos) << readme;
-  ASSERT_TRUE(fs::exists(Installed("share/velumar/relink/velumar-viewer.a")));
+// The LGPL's relinking: the installed archive of a viewer's objects, linked as its README says,
+// makes a viewer whose documents work.
+class RelinkArchive : public InstallTree {
+ protected:
+  // Links the archive of arch with compiler (the README names it `named`) and makes a document
+  // with the result, whose text on a pipe (through the emulator `run` when given) must be the
+  // test text.
+  void ExpectRelinked(const std::string& arch, const std::string& named, const std::string& compiler,
+                      const std::string& run = {}) {
+    const std::string folder = Installed("share/velumar/relink/" + arch + "/");
+    const std::string readme = ReadFile(folder + "README");
+    const std::string command = "-static -Wl,--gc-sections -o velumar-viewer velumar-viewer.a -lncursesw -ltinfo";
+    ASSERT_NE(readme.find("\n  " + named + " " + command), std::string::npos) << readme;
+    ASSERT_TRUE(fs::exists(folder + "velumar-viewer.a"));
+    const std::string viewer = Work("velumar-viewer-" + arch);
+    auto link = RunProgram({compiler, "-static", "-Wl,--gc-sections", "-o", viewer, folder + "velumar-viewer.a",
+                            "-lncursesw", "-ltinfo"});
+    ASSERT_EQ(link.exit_code, 0) << link.out << link.err;
+    const ElfNeeds needs = ReadElf(viewer);
+    ASSERT_TRUE(needs.read);
+    EXPECT_FALSE(needs.interpreter);
+    const std::string doc = "doc-" + arch;
+    auto result = Build(Installed("bin/velumar"), doc, {"--arch", arch, "--stub", viewer});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_TRUE(testing_support::CarriesViewer(ReadFile(Work(doc)), ReadFile(viewer)));
+    if (run.empty()) {
+      EXPECT_EQ(PlainTextOf(doc), kPlain);
+      return;
+    }
+    auto piped = RunProgram({run, Work(doc)});
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(piped.out, kPlain);
+  }
+};
+
+TEST_F(RelinkArchive, OfTheNativeViewerLinksIntoAWorkingViewer) {
 #if !VELUMAR_TEST_STATIC_VIEWER
   GTEST_SKIP() << "the objects of a sanitizer or dynamic build need that build's link options";
 #endif
-  const std::string viewer = Work("velumar-viewer");
-  auto link = RunProgram({VELUMAR_CXX_COMPILER, "-static", "-Wl,--gc-sections", "-o", viewer,
-                          Installed("share/velumar/relink/velumar-viewer.a"), "-lncursesw", "-ltinfo"});
-  ASSERT_EQ(link.exit_code, 0) << link.out << link.err;
-  const ElfNeeds needs = ReadElf(viewer);
-  ASSERT_TRUE(needs.read);
-  EXPECT_FALSE(needs.interpreter);
-  auto result = Build(Installed("bin/velumar"), "doc", {"--stub", viewer});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_GT(fs::file_size(Work("doc")), fs::file_size(viewer));
-  EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(viewer).substr(0, 64));
-  EXPECT_EQ(PlainTextOf("doc"), kPlain);
+  ExpectRelinked(std::string(OwnArchitecture()), "g++", VELUMAR_CXX_COMPILER);
 }
 
-TEST_F(InstallTree, TheViewerNeedsNoLibrariesAndCarriesNoDebuggingData) {
-  const ElfNeeds viewer = ReadElf(Installed("libexec/velumar/velumar-viewer"));
-  ASSERT_TRUE(viewer.read);
+// The cross-built viewer's archive, linked with the cross compiler, run under the emulator.
+TEST_F(RelinkArchive, OfTheAarch64ViewerLinksIntoAWorkingViewer) {
+  if (Aarch64Viewer().empty()) GTEST_SKIP() << "this build has no aarch64 viewer (its cross tool chain is missing)";
+  const std::string qemu = Which("qemu-aarch64-static");
+  if (qemu.empty()) GTEST_SKIP() << "no qemu-aarch64-static to run the aarch64 document with";
+  ExpectRelinked("aarch64", "aarch64-linux-gnu-g++", Which("aarch64-linux-gnu-g++"), qemu);
+}
+
+TEST_F(InstallTree, TheViewersNeedNoLibrariesAndCarryNoDebuggingData) {
   // The reader itself: velumar links the C library at least.
   const ElfNeeds velumar = ReadElf(Installed("bin/velumar"));
   ASSERT_TRUE(velumar.read);
   EXPECT_TRUE(velumar.interpreter);
   EXPECT_FALSE(velumar.needed.empty());
+  for (const BuiltViewer& v : Viewers()) {
+    const ElfNeeds viewer = ReadElf(Viewer(v.arch));
+    ASSERT_TRUE(viewer.read) << v.arch;
+    EXPECT_EQ(ExecutableArchitecture(ReadFile(Viewer(v.arch))), v.arch);
 #if VELUMAR_TEST_STATIC_VIEWER
-  EXPECT_FALSE(viewer.interpreter);
-  EXPECT_TRUE(viewer.needed.empty()) << viewer.needed.front();
+    EXPECT_FALSE(viewer.interpreter) << v.arch;
+    EXPECT_TRUE(viewer.needed.empty()) << v.arch << ": " << viewer.needed.front();
 #endif
 #if VELUMAR_TEST_STRIPPED_VIEWER
-  EXPECT_FALSE(viewer.symbols);
-  EXPECT_FALSE(viewer.debug);
+    EXPECT_FALSE(viewer.symbols) << v.arch;
+    EXPECT_FALSE(viewer.debug) << v.arch;
 #endif
+  }
   if (!VELUMAR_TEST_STATIC_VIEWER || !VELUMAR_TEST_STRIPPED_VIEWER)
     GTEST_SKIP() << "a build whose viewer is dynamic or keeps its debugging data";
 }

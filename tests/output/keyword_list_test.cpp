@@ -55,13 +55,13 @@ TEST_F(KeywordListTest, BoxGeometry) {
   Start(Herbarium());
   ASSERT_EQ(HeaderImage.KeywordFieldSize, 9);  // "Orchidee" and "Veilchen"
   EXPECT_FALSE(List({}));
-  const int x2 = 9 + 47;
+  const int x2 = 58;  // the narrowest box, wider than 9 + 47: room for the buttons
   EXPECT_EQ(script::CharAt(45, 2), 0xDA);
   EXPECT_EQ(script::CharAt(x2, 2), 0xBF);
   EXPECT_EQ(script::CharAt(45, 23), 0xC0);
   EXPECT_EQ(script::CharAt(x2, 23), 0xD9);
-  EXPECT_EQ(script::Text(2, 9 + 39, 9 + 41), "[\x18]");
-  EXPECT_EQ(script::Text(2, 9 + 43, 9 + 45), "[\x19]");
+  EXPECT_EQ(script::Text(2, x2 - 8, x2 - 6), "[\x18]");
+  EXPECT_EQ(script::Text(2, x2 - 4, x2 - 2), "[\x19]");
   EXPECT_EQ(Row(3), "Aal");
   EXPECT_EQ(Row(22), "Hof");  // 20 item rows
 
@@ -81,6 +81,32 @@ TEST_F(KeywordListTest, BoxGeometry) {
   ASSERT_TRUE(List({kKeyEnd, kKeyEnter}));
   EXPECT_EQ(SearchExpression, UpCaseText(long_keyword.substr(0, 75)).view());
   EXPECT_TRUE(ShowsPage(8, 30));  // line 25, on the last page
+}
+
+// However short the keywords, the scroll buttons stand inside the frame and apart from the
+// cancel zone (columns 46 to 48 of the top frame): a click on them scrolls, only the zone
+// cancels.
+TEST_F(KeywordListTest, AShortFieldStillHoldsTheButtonsApartFromTheCloseMarker) {
+  struct Case {
+    std::vector<std::string> words;
+    int field, x2;
+  } cases[] = {{{"Ab", "Cd"}, 3, 58}, {{"Abcdefghij"}, 11, 58}, {{"Abcdefghijk"}, 12, 59}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, std::string>> places;
+    for (const std::string& w : c.words) places.emplace_back(10 + static_cast<int>(places.size()), w);
+    testing_support::DocRecipe recipe = Lines(30, places);
+    for (const std::string& w : c.words) recipe.options.keywords.emplace_back(w);
+    Start(recipe);
+    ASSERT_EQ(HeaderImage.KeywordFieldSize, c.field);
+    script::Release(c.x2 - 7, 2);  // on "[↑]"
+    script::Release(c.x2 - 3, 2);  // on "[↓]"
+    EXPECT_FALSE(List({})) << c.field << ": a click on a button closed the list";
+    EXPECT_EQ(script::Text(2, 45, 49), "┌────"_cp) << c.field;
+    EXPECT_EQ(script::Text(2, c.x2 - 9, c.x2), "─[\x18]─[\x19]─┐"_cp) << c.field;
+    EXPECT_EQ(Row(3), c.words[0]);
+    script::Release(47, 2);  // the cancel zone
+    EXPECT_TRUE(List({})) << c.field;
+  }
 }
 
 TEST_F(KeywordListTest, LetterJumps) {

@@ -35,11 +35,11 @@ std::vector<std::string> NumberedLines(int count) {
   return lines;
 }
 
-// What the output of lines from..to of NumberedLines holds.
+// What a text file holds after the output of lines from..to of NumberedLines.
 std::string NumberedOutput(int from, int to) {
   std::string out;
-  for (int i = from; i <= to; ++i) out += "Zeile " + std::to_string(i) + "\r\n";
-  return out + "\f\r\n";
+  for (int i = from; i <= to; ++i) out += "Zeile " + std::to_string(i) + "\n";
+  return out + "\f\n";
 }
 
 class TextOutputTest : public DialogTest {
@@ -52,8 +52,10 @@ class TextOutputTest : public DialogTest {
 
   // Opens the document and works in its directory. The printer ports lead to files there
   // that do not exist yet, and to no spooler, so that no test can reach a real printer.
-  void Open(std::vector<std::string> lines, int output_mode = 2, std::vector<KeywordEntry> keywords = {}) {
+  void Open(std::vector<std::string> lines, int output_mode = 2, std::vector<KeywordEntry> keywords = {},
+            const std::string& file_name = "testdoc") {
     testing_support::DocRecipe recipe;
+    recipe.file_name = file_name;
     recipe.lines = std::move(lines);
     recipe.options.output_mode = output_mode;
     recipe.options.keywords = std::move(keywords);
@@ -70,6 +72,7 @@ class TextOutputTest : public DialogTest {
     platform::PrinterRoutes routes;
     routes.devices = {Here("lp0"), Here("lp1"), Here("lp2")};
     routes.spooler = std::move(spooler);
+    routes.printers = {};  // the spooler's default printer for every port
     platform::SetPrinterRoutesForTest(routes);
   }
 
@@ -90,6 +93,8 @@ class TextOutputTest : public DialogTest {
     Answer(name);
     Pick(kShownPage, content);
   }
+  // A key pressed once the writing is over (one typed while it runs is taken and dropped).
+  static void KeyAfterOutput(int code = kKeyEnter) { script::KeyCode(code, script::Now() + 1); }
   static void Range(int content, const char* first, const char* second) {
     ToFile("OUT.TXT", content);
     Answer(first);
@@ -178,7 +183,7 @@ TEST_F(TextOutputTest, LineRanges) {
   };
   for (const Case& c : cases) {
     Range(kLineRange, c.first, c.second);
-    script::KeyCode(kKeyEnter);  // closes the finish message
+    KeyAfterOutput();  // closes the finish message
     Run();
     EXPECT_EQ(Output(), NumberedOutput(c.from, c.to)) << c.first;
   }
@@ -186,31 +191,31 @@ TEST_F(TextOutputTest, LineRanges) {
 
 TEST_F(TextOutputTest, PageRangesAndTheExactBytes) {
   // Pages at lines 1, 4, 7 and 9; colour codes are left out, a page-break line becomes a
-  // lone form feed, the other bytes stay code page 437.
+  // lone form feed, the text is UTF-8 with LF line ends.
   Open({"\fTitelseite", "Erste \x8Enderung", "\xF8" "1Efarbig\xF8" "70 normal", "\fKapitel 2", "Zweite Seite",
         "F8 am Ende \xF8" "1", "\fKapitel 3", "Schlu\xE1", "\fAnhang", "Ende"});
-  const std::string pages[] = {"\f\r\nErste \x8Enderung\r\nfarbig normal\r\n", "\f\r\nZweite Seite\r\nF8 am Ende \xF8" "1\r\n",
-                               "\f\r\nSchlu\xE1\r\n", "\f\r\nEnde\r\n"};
-  const std::string all = pages[0] + pages[1] + pages[2] + pages[3] + "\f\r\n";
+  const std::string pages[] = {"\f\nErste Änderung\nfarbig normal\n", "\f\nZweite Seite\nF8 am Ende °1\n",
+                               "\f\nSchluß\n", "\f\nEnde\n"};
+  const std::string all = pages[0] + pages[1] + pages[2] + pages[3] + "\f\n";
   struct Case {
     const char* first;
     const char* second;
     std::string expected;
   } cases[] = {
-      {"2", "3", pages[1] + pages[2] + "\f\r\n"},
-      {"3", "2", pages[1] + pages[2] + "\f\r\n"},
+      {"2", "3", pages[1] + pages[2] + "\f\n"},
+      {"3", "2", pages[1] + pages[2] + "\f\n"},
       {nullptr, nullptr, all},  // 1 and PageCount
       {"0", "99", all},
-      {"4", "4", pages[3] + "\f\r\n"},
+      {"4", "4", pages[3] + "\f\n"},
   };
   for (const Case& c : cases) {
     Range(kPageRange, c.first, c.second);
-    script::KeyCode(kKeyEnter);
+    KeyAfterOutput();
     Run();
     EXPECT_EQ(Output(), c.expected) << (c.first ? c.first : "default");
   }
   ToFile("OUT.TXT", kWholeText);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), all);
 }
@@ -218,23 +223,23 @@ TEST_F(TextOutputTest, PageRangesAndTheExactBytes) {
 TEST_F(TextOutputTest, PageRangesWithoutPages) {
   Open({"Eins", "Zwei"});  // PageCount 0: the default is "0" and every page is the text
   Range(kPageRange, nullptr, nullptr);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
-  EXPECT_EQ(Output(), "Eins\r\nZwei\r\n\f\r\n");
+  EXPECT_EQ(Output(), "Eins\nZwei\n\f\n");
 }
 
 TEST_F(TextOutputTest, ThePageOnScreen) {
   Open(NumberedLines(2137));
   view_ = {2137 - 22, 2137};  // the last page
   ToFile("OUT.TXT", kShownPage);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), NumberedOutput(2115, 2137));
 
   Open(NumberedLines(10));
   view_ = {1, 23};
   ToFile("OUT.TXT", kShownPage);
-  script::KeyCode(kKeyEnter);
+  KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), NumberedOutput(1, 10));
 }
@@ -245,9 +250,9 @@ TEST_F(TextOutputTest, WordListHoldsTheKeywordTextsAlone) {
   EXPECT_EQ(WaitingMessage(), "*** Fertig ***");
   Fresh();
   ToFile("OUT.TXT", kWordList);
-  script::KeyCode(kKeyEsc);
+  KeyAfterOutput(kKeyEsc);
   Run();
-  EXPECT_EQ(Output(), "Kapitel\r\nSchluss\r\nZweite\r\n\f\r\n");
+  EXPECT_EQ(Output(), "Kapitel\nSchluss\nZweite\n\f\n");
 }
 
 TEST_F(TextOutputTest, ProgressShowsEachLineNumber) {
@@ -270,30 +275,48 @@ TEST_F(TextOutputTest, ProgressShowsEachLineNumber) {
   EXPECT_EQ(Output(), NumberedOutput(100, 120));
 }
 
+// A file and the spooler get UTF-8 with LF, a printer device code page 437 with CR LF.
 TEST_F(TextOutputTest, DestinationsAndThePrinterPorts) {
-  Open({"Eins", "Zwei"});
-  // The file name's default is the program's name with ".TXT".
-  ToFile(nullptr, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output(ProgramName + ".TXT"), "Eins\r\nZwei\r\n\f\r\n");
-
-  // LPT2 with its device present.
-  testing_support::WriteFile(Here("lp1"), "");
-  Pick(kLpt1, kLpt2);
-  Pick(kShownPage, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output("lp1"), "Eins\r\nZwei\r\n\f\r\n");
-
-  // LPT3 without a device: the spooler gets the text.
+  Open({"Er\x94" "ffnung", "\fKapitel"}, 2, {{"Er\x94" "ffnung"}});
+  const std::string utf8 = "Eröffnung\n\f\n\f\n", cp437 = "Er\x94" "ffnung\r\n\f\r\n\f\r\n";
+  const std::string words_utf8 = "Eröffnung\n\f\n", words_cp437 = "Er\x94" "ffnung\r\n\f\r\n";
+  testing_support::WriteFile(Here("lp1"), "");  // LPT2 has its device, LPT3 has none
   Route({"tee", Here("spooled")});
-  Pick(kLpt1, kLpt3);
-  Pick(kShownPage, kWholeText);
-  script::KeyCode(kKeyEnter);
-  Run();
-  EXPECT_EQ(Output("spooled"), "Eins\r\nZwei\r\n\f\r\n");
+  struct Case {
+    std::function<void()> destination;  // chooses it in the device menu
+    const char* written;
+    const std::string& text;
+    const std::string& words;
+  } cases[] = {
+      {[] { Pick(kLpt1, kFile), Answer(nullptr); }, nullptr, utf8, words_utf8},  // the default name
+      {[] { Pick(kLpt1, kLpt2); }, "lp1", cp437, words_cp437},
+      {[] { Pick(kLpt1, kLpt3); }, "spooled", utf8, words_utf8},
+  };
+  for (const Case& c : cases) {
+    const std::string written = c.written ? c.written : ProgramName + ".TXT";
+    for (int content : {kWholeText, kWordList}) {
+      c.destination();
+      Pick(kShownPage, content);
+      KeyAfterOutput();
+      Run();
+      EXPECT_EQ(Output(written), content == kWholeText ? c.text : c.words) << written;
+    }
+  }
   EXPECT_FALSE(fs::exists(Here("lp2")));
+}
+
+// The default file name is the program's name in code page 437, as typed names are; the
+// file system gets it back in UTF-8.
+TEST_F(TextOutputTest, TheDefaultFileNameOfAUtf8ProgramName) {
+  Open({"Eins"}, 2, {}, "Grüße");
+  Pick(kLpt1, kFile);
+  EXPECT_FALSE(Finishes());  // waits in the file name's input line
+  EXPECT_EQ(script::Text(13, 12, 21), "Gr\x81\xE1" "e.TXT ") << Dumps();
+  Fresh();
+  ToFile(nullptr, kWholeText);
+  KeyAfterOutput();
+  Run();
+  EXPECT_EQ(Output("Grüße.TXT"), "Eins\n\f\n");
 }
 
 // F6 and its label on row 25 start the dialog from the main loop, on the page shown there,
@@ -319,7 +342,7 @@ TEST_F(TextOutputTest, TheMainLoopStartsItByKeyAndByClick) {
     // The menu ignores Home; due later, it lets a click come before the keys that follow.
     script::KeyCode(kKeyHome, 1000);
     ToFile("OUT.TXT", kShownPage);
-    script::KeyCode(kKeyEnter);
+    script::KeyCode(kKeyEnter, 1001);  // after the output, which runs at 1000
     EXPECT_FALSE(Returns(RunViewer));  // back in the main loop, waiting
     EXPECT_EQ(script::Pending(), 0u);
     EXPECT_EQ(WindowCount, 0);
@@ -400,7 +423,7 @@ TEST_F(TextOutputTest, WhatWasWrittenBeforeAFailureStays) {
   rlimit old_limit{};
   getrlimit(RLIMIT_FSIZE, &old_limit);
   rlimit limit = old_limit;
-  limit.rlim_cur = 50;  // lines 1..5 and five bytes of line 6
+  limit.rlim_cur = 50;  // lines 1..6 and two bytes of line 7
   setrlimit(RLIMIT_FSIZE, &limit);
   std::string message = WaitingMessage();
   setrlimit(RLIMIT_FSIZE, &old_limit);

@@ -243,6 +243,9 @@ TEST(MouseTracker, ReportsInTheDriversTerms) {
       {At(MouseAction::kRelease, 90, 3), false, 0, 0, 0, 0},        // nothing held, outside
       {At(MouseAction::kPress, 1, 25, 1), true, 32, 4, 1, 25},     // middle
       {At(MouseAction::kRelease, 1, 25, 3), true, 64, 0, 1, 25},   // X10: releases all held
+      {At(MouseAction::kPress, 40, 12), true, 2, 1, 40, 12},
+      {At(MouseAction::kMotion, 41, 12, 3), true, 1, 0, 41, 12},   // no button: the release was lost
+      {At(MouseAction::kMotion, 42, 12, 0), true, 1, 0, 42, 12},   // nor is a drag whose press was not seen
       // The wheel: condition 128, the notch in the high byte (+1 down, -1 up), buttons kept.
       {At(MouseAction::kWheelDown, 30, 10), true, 128, 0x0100, 30, 10},
       {At(MouseAction::kPress, 30, 10), true, 2, 1, 30, 10},

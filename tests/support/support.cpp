@@ -2,6 +2,7 @@
 #include "tests/support/support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+ProgramResult RunProgram(const std::vector<std::string>& argv, const RunOptions& options) {
   char out_name[] = "/tmp/velumar-run-out-XXXXXX";
   char err_name[] = "/tmp/velumar-run-err-XXXXXX";
   int out_fd = mkstemp(out_name);
@@ -35,9 +36,13 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector
   if (pid == 0) {
     int in_fd = open("/dev/null", O_RDONLY);
     dup2(in_fd, 0);
-    dup2(out_fd, 1);
+    dup2(options.stdout_path.empty() ? out_fd : open(options.stdout_path.c_str(), O_WRONLY), 1);
     dup2(err_fd, 2);
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const std::string& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -53,6 +58,26 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::vector
   unlink(out_name);
   unlink(err_name);
   return result;
+}
+
+std::string Which(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool CarriesViewer(const std::string& document, const std::string& viewer) {
+  if (document.size() <= viewer.size()) return false;
+  size_t differing = 0;
+  for (size_t k = 0; k < viewer.size(); ++k) differing += document[k] != viewer[k];
+  return differing <= 8;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
