@@ -101,7 +101,8 @@ double ViewerSearch(const std::string& document, const std::string& expression) 
 double LessSearch(const std::string& text, const std::string& pattern) {
   std::fflush(stdout);
   e2e::Pty pty;
-  if (!pty.Start({e2e::FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
+  if (!pty.Start({e2e::FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) ||
+      !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "less did not show its first page\n%s\n", pty.Screen().c_str());
     return -1;
   }

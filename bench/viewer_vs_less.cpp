@@ -113,8 +113,8 @@ bool MeasureSteps(const Subject& s, e2e::Pty& pty, const std::string& at, bench:
 bool MeasureStepsAt(const Subject& s, int lines, int cols, int rows, bench::Figures& figures) {
   e2e::Pty pty(rows, cols);
   if (!Start(pty, s)) return false;
-  const bool done =
-      MeasureSteps(s, pty, "_" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + std::to_string(lines), figures);
+  const std::string at = "_" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + std::to_string(lines);
+  const bool done = MeasureSteps(s, pty, at, figures);
   pty.Send(s.quit);
   pty.WaitExit(5000);
   return done;

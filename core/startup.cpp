@@ -37,7 +37,8 @@ void CheckVideoMode() {
     // Without a usable screen the header would be sought at position 0 and fail; the user is
     // asked for a larger terminal instead. A terminal that cannot show it, or giving up (Esc),
     // ends the program with the reason.
-    if (!platform::WaitForUsableScreen()) platform::Terminate(platform::kExitNoScreen, platform::UnusableScreenReason());
+    if (!platform::WaitForUsableScreen())
+      platform::Terminate(platform::kExitNoScreen, platform::UnusableScreenReason());
   }
   LoadStoredOffsets();
   HideCursor();

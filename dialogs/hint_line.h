@@ -1,5 +1,6 @@
-// The one-line key help on the screen's last row (25 at 80x25), over the whole width. Key names are enclosed in an opening and a closing
-// mark character; they appear in a second attribute, and the marks take no cell, so
+// The one-line key help on the screen's last row (25 at 80x25), over the whole width. Key
+// names are enclosed in an opening and a closing mark character; they appear in a second
+// attribute, and the marks take no cell, so
 // "{F1}-Info {F2}-Farbe" shows F1-Info in columns 1-7 and F2-Farbe in columns 9-16.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,6 @@
-// Moving the text page (23 lines at 80x25, PageRows() in general) over the document: one-row scrolling, whole pages, start and
-// end, and from page start to page start. Every command that moves the page goes through
-// ShowPage, LineUp or LineDown.
+// Moving the text page (23 lines at 80x25, PageRows() in general) over the document: one-row
+// scrolling, whole pages, start and end, and from page start to page start. Every command that
+// moves the page goes through ShowPage, LineUp or LineDown.
 #pragma once
 #include <cstdint>
 

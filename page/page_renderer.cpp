@@ -96,7 +96,8 @@ void DrawDocumentLine(int row, int64_t n) {
 }
 
 void DrawRows(int32_t first) {
-  for (int row = kFirstTextRow; row <= LastTextRow(); ++row) DrawDocumentLine(row, int64_t{first} + row - kFirstTextRow);
+  for (int row = kFirstTextRow; row <= LastTextRow(); ++row)
+    DrawDocumentLine(row, int64_t{first} + row - kFirstTextRow);
 }
 
 void DrawTitleRow() {

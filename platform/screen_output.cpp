@@ -195,7 +195,8 @@ int Renderer::ScrollIfMoved(const uint8_t* cells, std::string& out) {
   else
     for (int r = bottom; r > top; --r)
       for (int c = 0; c < traits_.cols; ++c) At(r, c) = At(r - 1, c);
-  for (int c = 0; c < traits_.cols; ++c) At(fresh, c) = filled ? Shown{' ', static_cast<uint8_t>(sgr_), false} : Shown{};
+  const Shown blank = filled ? Shown{' ', static_cast<uint8_t>(sgr_), false} : Shown{};
+  for (int c = 0; c < traits_.cols; ++c) At(fresh, c) = blank;
   return fresh;
 }
 

@@ -67,8 +67,8 @@ void TerminalBackend::Flush() {
   const int cols = VideoCols(), rows = VideoRows();
   const size_t bytes = static_cast<size_t>(cols * rows * 2);
   bool mouse = WantMouse();
-  if (flushed_valid_ && cols == flushed_cols_ && rows == flushed_rows_ && std::memcmp(video, flushed_.data(), bytes) == 0 &&
-      cursor_ == flushed_cursor_ &&
+  if (flushed_valid_ && cols == flushed_cols_ && rows == flushed_rows_ &&
+      std::memcmp(video, flushed_.data(), bytes) == 0 && cursor_ == flushed_cursor_ &&
       (cursor_ == CursorShape::kHidden || (cursor_col_ == flushed_col_ && cursor_row_ == flushed_row_)) &&
       mouse == mouse_reporting_)
     return;

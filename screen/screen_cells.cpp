@@ -2,8 +2,8 @@
 //
 // Every write goes through one clipping rule: the cell (x, y) of the drawing area is number
 // (top + y - 1) * W + left + x - 1 of the screen's W x H, computed wide enough that no
-// argument can overflow it, and cells outside the screen are dropped. Row loops are cut to the rows that can reach the screen, so absurd
-// coordinates cost nothing.
+// argument can overflow it, and cells outside the screen are dropped. Row loops are cut to
+// the rows that can reach the screen, so absurd coordinates cost nothing.
 #include "screen/screen_cells.h"
 
 #include <algorithm>
@@ -353,7 +353,8 @@ namespace {
 
 void SelectArea(bool whole) {
   OnWholeScreen = whole;
-  Area = whole ? DrawingArea{0, 0, ScreenWidth, ScreenHeight} : DrawingArea{FrameLeft, FrameTop, kScreenCols, kScreenRows};
+  Area = whole ? DrawingArea{0, 0, ScreenWidth, ScreenHeight}
+               : DrawingArea{FrameLeft, FrameTop, kScreenCols, kScreenRows};
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ constexpr bool SameLayout(const UiTexts& a, const UiTexts& b) {
          LongestItem(a.OutputContentItems) == LongestItem(b.OutputContentItems) &&
          a.OutputDone.size() == b.OutputDone.size() && a.OutputPressKey.size() == b.OutputPressKey.size() &&
          std::all_of(b.HelpRows.begin(), b.HelpRows.end(), [](std::string_view row) { return row.size() <= 66; }) &&
-         std::all_of(b.HelpMouseRows.begin(), b.HelpMouseRows.end(), [](std::string_view row) { return row.size() <= 66; });
+         std::all_of(b.HelpMouseRows.begin(), b.HelpMouseRows.end(),
+                     [](std::string_view row) { return row.size() <= 66; });
 }
 
 static_assert(SameLayout(kGermanTexts, kEnglishTexts));

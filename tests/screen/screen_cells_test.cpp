@@ -423,7 +423,8 @@ TEST_F(ScreenCells, AResizeKeepsTheWindowsAndTheirClosingShowsTheNewPage) {
   PaintPattern();
   const std::vector<uint8_t> page = Whole();
   std::memcpy(platform::VideoMemory(), now.data(), now.size());
-  EXPECT_EQ(script::CharAt(FrameLeft + 19, FrameTop + 9), page[static_cast<size_t>(CellNumberOf(FrameLeft + 19, FrameTop + 9)) * 2]);
+  const size_t shadow_cell = static_cast<size_t>(CellNumberOf(FrameLeft + 19, FrameTop + 9));
+  EXPECT_EQ(script::CharAt(FrameLeft + 19, FrameTop + 9), page[shadow_cell * 2]);
   // Outside the frame the new page.
   EXPECT_EQ(script::CharAt(1, 1), page[0]);
   CloseWindow();
