@@ -147,6 +147,48 @@ TEST_F(WindowSizes, CtrlCEndsAsTheInterruptDoesAndRestoresTheTerminal) {
   }
 }
 
+// VELUMAR_NO_MOUSE leaves the mouse to the terminal: no reports asked for, no scroll buttons,
+// no close markers.
+TEST_F(WindowSizes, MouseReportingCanBeSwitchedOff) {
+  for (bool off : {false, true}) {
+    SCOPED_TRACE(off);
+    Pty pty;
+    ASSERT_TRUE(pty.Start({Document()}, {off ? "VELUMAR_NO_MOUSE=1" : "VELUMAR_NO_MOUSE"}));
+    ASSERT_TRUE(pty.WaitForText("Zeile 1")) << pty.Screen();
+    pty.Send(kF3);
+    ASSERT_TRUE(pty.WaitForText("Begriffe")) << pty.Screen();
+    pty.WaitQuiet();
+    EXPECT_EQ(pty.MouseMode() != 0, !off);
+    EXPECT_EQ(pty.Row(1).find("[\u2193]") != std::string::npos, !off) << pty.Row(1);
+    EXPECT_EQ(pty.Row(10).find("[\u25A0]") != std::string::npos, !off) << pty.Row(10);
+    pty.Send("\x1b");
+    ASSERT_TRUE(pty.WaitUntil([&] { return pty.Screen().find("Begriffe") == std::string::npos; }));
+    pty.Send("\x1b");
+    ExpectEndsRestored(pty, 0);
+  }
+}
+
+// Below 80x24 the viewer asks for a larger window; keys typed meanwhile are kept and act once
+// the page is back, and Esc there ends the viewer with the reason.
+TEST_F(WindowSizes, TooSmallWindowKeepsTheKeysAndEscEnds) {
+  Pty pty;
+  ASSERT_TRUE(pty.Start({Document()}));
+  ASSERT_TRUE(pty.WaitForText("Zeile 1")) << pty.Screen();
+  pty.Resize(20, 60);
+  ASSERT_TRUE(pty.WaitForText("80x24")) << pty.Screen();
+  pty.Send(kPgDn);
+  pty.WaitQuiet();
+  EXPECT_EQ(pty.Screen().find("Zeile"), std::string::npos) << pty.Screen();
+  pty.Resize(25, 80);
+  EXPECT_TRUE(Shows(pty, 2, "Zeile 23 ")) << pty.Screen();
+
+  pty.Resize(20, 60);
+  ASSERT_TRUE(pty.WaitForText("80x24")) << pty.Screen();
+  pty.Send("\x1b");
+  ExpectEndsRestored(pty, 3);
+  EXPECT_NE(pty.Output().find("kleiner als 80x24"), std::string::npos);
+}
+
 // A resize while the search prompt is open: the prompt follows the frame and still takes
 // keys; once it is closed the page fills the new window.
 TEST_F(WindowSizes, ResizeWithThePromptOpen) {
