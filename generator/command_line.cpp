@@ -18,6 +18,7 @@
 #include "generator/architecture.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/html_page.h"
 #include "generator/source_text.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
@@ -69,6 +70,11 @@ constexpr const char* kHelp =
     "  --stub PATH           the viewer to copy instead of the one for --arch (default: from\n"
     "                        velumar's directory, velumar-viewer or ARCH/velumar-viewer, else\n"
     "                        " VELUMAR_VIEWER_FROM_BINDIR "/ARCH/velumar-viewer)\n"
+    "  --html                write one web page that shows the document in a browser on any\n"
+    "                        machine, opened from disk or any server; it loads nothing (the\n"
+    "                        viewer for the page, velumar-viewer.wasm with its .js and .html\n"
+    "                        beside it, is found as the viewer is, in " VELUMAR_VIEWER_FROM_BINDIR "\n"
+    "                        when installed; --stub names the .wasm)\n"
     "\n"
     "dump prints a document's architecture, header, checksum verdict and counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
@@ -183,20 +189,40 @@ bool IsRegularFile(const std::string& path) {
 // one as velumar-viewer, the others in a folder of their architecture's name), or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub(std::string_view arch) {
+// One of velumar's own files: beside velumar, or where the install put it relative to bin;
+// the error names both places.
+std::string OwnFile(const std::string& beside_name, const std::string& installed_name, const std::string& what,
+                    const std::string& why_missing) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string name = std::string(arch) + "/velumar-viewer";
-  const std::string beside = dir + (arch == OwnArchitecture() ? "velumar-viewer" : name);
+  const std::string beside = dir + beside_name;
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + name).lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + installed_name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer for " + std::string(arch) + " found, neither " + beside + " nor " + installed +
-                     (arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)") +
+  throw VelumarError("no " + what + " found, neither " + beside + " nor " + installed + why_missing +
                      "; give one with --stub PATH");
+}
+
+std::string DefaultStub(std::string_view arch) {
+  const std::string name = std::string(arch) + "/velumar-viewer";
+  return OwnFile(arch == OwnArchitecture() ? "velumar-viewer" : name, name, "viewer for " + std::string(arch),
+                 arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)");
+}
+
+// The viewer for the page is one for every machine.
+std::string DefaultPageStub() {
+  return OwnFile("velumar-viewer.wasm", "velumar-viewer.wasm", "viewer for the page",
+                 " (velumar built without emscripten's em++ has none)");
+}
+
+// The page's parts beside its module: the same name with .js and .html.
+PageParts ReadPageParts(const std::string& wasm) {
+  std::string base = wasm;
+  if (base.size() > 5 && base.ends_with(".wasm")) base.resize(base.size() - 5);
+  return PageParts{ReadWholeFile(base + ".html"), ReadWholeFile(base + ".js")};
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -267,6 +293,7 @@ int Build(Arguments& args) {
   std::string_view arch;
   Encoding encoding = Encoding::kUtf8;
   int wrap = 0;
+  bool html = false;
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
@@ -294,6 +321,7 @@ int Build(Arguments& args) {
     else if (a == "--language") o.language = ParseLanguage(args.Value(a));
     else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--html") args.NoValue(a), html = true;
     else if (a == "--arch") {
       const std::string name = args.Value(a);
       arch = ParseArchitecture(name);
@@ -305,11 +333,12 @@ int Build(Arguments& args) {
   }
   if (input.empty()) throw UsageError{"build needs an INPUT"};
   if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
+  if (html && !arch.empty()) throw UsageError{"--html makes a page for every machine and takes no --arch"};
   // A viewer picked by architecture, and a --stub for an explicit --arch, must be for that
   // architecture: a document for the wrong machine would only fail where it is read.
-  const bool check_arch = stub.empty() || !arch.empty();
+  const bool check_arch = !html && (stub.empty() || !arch.empty());
   if (arch.empty()) arch = OwnArchitecture();
-  if (stub.empty()) stub = DefaultStub(arch);
+  if (stub.empty()) stub = html ? DefaultPageStub() : DefaultStub(arch);
 
   o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
   for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
@@ -330,6 +359,7 @@ int Build(Arguments& args) {
 
   const std::string stub_bytes = ReadWholeFile(stub);
   FindOffsetBlock(stub_bytes, stub);
+  const PageParts page = html ? ReadPageParts(stub) : PageParts{};
   // (A velumar built on a machine the names do not cover can only take its own viewer.)
   if (check_arch && !ParseArchitecture(arch).empty()) {
     const std::string stub_arch = ExecutableArchitecture(stub_bytes);
@@ -341,7 +371,10 @@ int Build(Arguments& args) {
   const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
-  WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
+  if (html)
+    WriteAtomically(output, BuildHtmlPage(page, doc, lines, o.title), {input, stub, notice_file, keyword_file}, 0644);
+  else
+    WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
   return 0;
 }
 

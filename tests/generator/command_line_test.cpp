@@ -219,6 +219,8 @@ TEST_F(Velumar, UsageErrorsExitWithTwo) {
       {"build", Path("in.txt"), "-o", Path("out"), "--arch", "ppc64el"},
       {"build", Path("in.txt"), "-o", Path("out"), "--arch"},
       {"build", Path("in.txt"), "-o", Path("out"), "--no-compress=yes"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--html=yes"},
+      {"build", Path("in.txt"), "-o", Path("out"), "--html", "--arch", "aarch64"},
       {"frobnicate"},
       {},
   };
@@ -250,6 +252,60 @@ TEST_F(Velumar, NeverOverwritesItsInputOrTheStub) {
   WriteFile(Path("out"), "an older document");
   EXPECT_EQ(Build().exit_code, 0);  // any other file is replaced
   EXPECT_NE(ReadFile(Path("out")), "an older document");
+}
+
+// Standard base64 back to bytes (the page's program place).
+std::string FromBase64(std::string_view text) {
+  static const std::string kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<uint32_t>(kDigits.find(c));
+    if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8));
+  }
+  return out;
+}
+
+TEST_F(Velumar, HtmlCarriesTheDocumentBehindTheModuleAsTheExecutableCarriesIt) {
+  WriteFile(Path("in.txt"), kText);
+  // A stand-in module with the offset block, and its script and page template beside it.
+  WriteFile(Path("viewer.wasm"), ReadFile(Path("stub")));
+  WriteFile(Path("viewer.js"), "var glue;");
+  WriteFile(Path("viewer.html"), "<title>@VELUMAR_TITLE@</title>[@VELUMAR_WASM_SIZE@]{@VELUMAR_PROGRAM@}<pre>@VELUMAR_TEXT@</pre>");
+  auto built = Run({"build", Path("in.txt"), "-o", Path("page.html"), "--html", "--stub", Path("viewer.wasm"),
+                    "--title", "Grüße <1>"});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  const std::string page = ReadFile(Path("page.html"));
+  EXPECT_EQ(page.substr(0, page.find('{')), "<title>Grüße &lt;1&gt;</title>[" + std::to_string(ReadFile(Path("stub")).size()) + "]");
+  EXPECT_NE(page.find("<pre>Handbuch\n\nKapitel 1: Grüße\nText mit Farbe und\tTab, ── Linien\n"), std::string::npos) << page;
+  struct stat st {};
+  ASSERT_EQ(stat(Path("page.html").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  // The program place holds the module with its offsets set and the document behind it: the
+  // same bytes an executable built from the module carries, which the reader reads back.
+  const size_t open = page.find('{'), close = page.find('}');
+  WriteFile(Path("program"), FromBase64(page.substr(open + 1, close - open - 1)));
+  ASSERT_EQ(Run({"build", Path("in.txt"), "-o", Path("exe"), "--stub", Path("viewer.wasm"), "--title", "Grüße <1>"}).exit_code, 0);
+  EXPECT_EQ(ReadFile(Path("program")), ReadFile(Path("exe")));
+  EXPECT_EQ(Run({"extract", Path("program")}).out, kText);
+}
+
+TEST_F(Velumar, HtmlWithoutTheModulesScriptOrTemplateSaysWhatIsMissing) {
+  WriteFile(Path("in.txt"), kText);
+  WriteFile(Path("viewer.wasm"), ReadFile(Path("stub")));
+  for (const char* present : {"viewer.js", "viewer.html"}) {
+    std::filesystem::remove(Path("viewer.js"));
+    std::filesystem::remove(Path("viewer.html"));
+    WriteFile(Path(present), "@VELUMAR_PROGRAM@");
+    auto built = Run({"build", Path("in.txt"), "-o", Path("page.html"), "--html", "--stub", Path("viewer.wasm")});
+    EXPECT_EQ(built.exit_code, 1);
+    const char* missing = std::string(present) == "viewer.js" ? "viewer.html" : "viewer.js";
+    EXPECT_NE(built.err.find(Path(missing)), std::string::npos) << built.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("page.html")));
+  }
 }
 
 }  // namespace
