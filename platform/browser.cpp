@@ -10,6 +10,7 @@
 #include "platform/mouse_tracker.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
+#include "text/ui_text.h"
 
 // The page's side of the calls (its script defines Module.velumar*).
 EM_JS(void, velumar_js_present, (const uint8_t* cells, int length, int cursor_col, int cursor_row, int cursor_shape), {
@@ -213,6 +214,9 @@ BrowserBackend g_browser;
 void InstallBrowserBackend() { InstallBackend(&g_browser); }
 
 }  // namespace platform
+
+// 1 when the viewer speaks English, for the page's own texts around the screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int velumar_english() { return CurrentUiLanguage == UiLanguage::kEnglish ? 1 : 0; }
 
 // The glyph of every code page 437 byte, for the page's drawing of the cells.
 extern "C" EMSCRIPTEN_KEEPALIVE const char32_t* velumar_glyphs() { return cp437::kGlyph.data(); }

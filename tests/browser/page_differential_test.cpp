@@ -269,8 +269,8 @@ class Page : public ::testing::Test {
 
   // The sequences played into the page; downloads, when a folder is given, land there.
   static std::vector<std::vector<PageStep>> Drive(const std::vector<Sequence>& sequences,
-                                                  const std::string& downloads = "") {
-    testing_support::WriteFile(scratch_->Path("request.json"), Request(chromium_, PagePath(), sequences, downloads));
+                                                  const std::string& downloads = "", const std::string& page = PagePath()) {
+    testing_support::WriteFile(scratch_->Path("request.json"), Request(chromium_, page, sequences, downloads));
     auto driven = RunProgram({node_, SourceDir() + "/tests/support/page_driver.js", scratch_->Path("request.json")});
     EXPECT_EQ(driven.exit_code, 0) << driven.err;
     auto result = ParseResult(driven.out);
@@ -321,6 +321,20 @@ TEST_F(Page, YesToTheExitQuestionLeavesTheBannerAndAStartAgainLink) {
   const int kept = platform::RowsKeptAfterExit();
   ASSERT_GT(kept, 0);
   EXPECT_EQ(result[0][3].value, "\"" + std::to_string(kept) + " false Neu starten\"");
+}
+
+TEST_F(Page, AnEnglishDocumentsPageSpeaksEnglishAroundTheScreen) {
+  const std::string page = scratch_->Path("manual.html");
+  std::vector<std::string> args = SampleBuild(page);
+  args.insert(args.end(), {"--html", "--language", "en"});
+  const auto built = RunProgram(args);
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  const Step language = Evaluate(
+      "document.documentElement.lang + ' ' + document.getElementById('help').textContent.split(' ').slice(0, 4).join(' ')");
+  const std::vector<Step> steps = {language, kEsc, kEsc, kEnter, Evaluate("document.getElementById('again').textContent")};
+  const auto result = Drive({{"english", steps}}, "", page);
+  EXPECT_EQ(result[0][0].value, "\"en Keys as in a\"");
+  EXPECT_EQ(result[0][4].value, "\"Start again\"");
 }
 
 TEST_F(Page, WithoutScriptsOrWebAssemblyThePageShowsTheText) {
