@@ -44,20 +44,6 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The program's path as the shell finds it (the harness starts programs by path).
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t from = 0; from <= dirs.size();) {
-    size_t to = dirs.find(':', from);
-    if (to == std::string::npos) to = dirs.size();
-    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    from = to + 1;
-  }
-  return name;
-}
-
 // A program's wall time, its output thrown away.
 double TimeCommand(const std::vector<std::string>& argv) {
   std::fflush(stdout);  // the child must not write our buffered figures a second time
@@ -115,7 +101,8 @@ double ViewerSearch(const std::string& document, const std::string& expression) 
 double LessSearch(const std::string& text, const std::string& pattern) {
   std::fflush(stdout);
   e2e::Pty pty;
-  if (!pty.Start({FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
+  if (!pty.Start({e2e::FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) ||
+      !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "less did not show its first page\n%s\n", pty.Screen().c_str());
     return -1;
   }
@@ -125,7 +112,7 @@ double LessSearch(const std::string& text, const std::string& pattern) {
 }
 
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {
-  std::vector<std::string> args = {FindProgram("grep"), "-c", option};
+  std::vector<std::string> args = {e2e::FindProgram("grep"), "-c", option};
   for (const std::string& t : terms) {
     args.push_back("-e");
     args.push_back(t);

@@ -1,6 +1,7 @@
 // Test documents built with the generator's library and opened by the viewer's start-up.
 #include "tests/support/doc_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "platform/platform.h"
+#include "tests/support/support.h"
 
 namespace testing_support {
 namespace {
@@ -56,6 +58,16 @@ BuiltDocument BuildTestDocument(const DocRecipe& recipe) {
     }
   }
   return doc;
+}
+
+void WriteViewerDocument(const std::string& path, const DocRecipe& recipe,
+                         const std::function<void(DocHeader&)>& edit) {
+  TextLines lines;
+  for (const std::string& line : recipe.lines) lines.Add(line);
+  BuiltDocument doc = BuildDocument(lines, recipe.options, ReadFile(BuildDir() + "/velumar-viewer"));
+  if (edit) EditHeader(doc, edit);
+  WriteFile(path, doc.bytes);
+  chmod(path.c_str(), 0755);
 }
 
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit) {

@@ -45,6 +45,12 @@ BuiltDocument BuildTestDocument(const DocRecipe& recipe);
 // with hostile values that the start-up still accepts).
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit);
 
+// A document executable on the real viewer (the build's velumar-viewer), written to path and
+// made executable, for the tests that run it in a pseudo-terminal; `edit` may change its
+// header (the checksum is made right again).
+void WriteViewerDocument(const std::string& path, const DocRecipe& recipe,
+                         const std::function<void(DocHeader&)>& edit = {});
+
 enum class Open { kNo, kYes };
 
 class TestDocument {
