@@ -56,7 +56,10 @@ class HostileTerminal : public ::testing::Test {
                     const std::function<void(DocHeader&)>& edit = {}) {
     options.quiet_exit = true;  // Esc ends it at once
     const std::string path = scratch_.path() + "/dokument";
-    testing_support::WriteViewerDocument(path, {lines, options}, edit);
+    testing_support::DocRecipe recipe;
+    recipe.lines = lines;
+    recipe.options = options;
+    testing_support::WriteViewerDocument(path, recipe, edit);
     return path;
   }
 
