@@ -17,6 +17,8 @@
 #include <string>
 
 #include "platform/terminal_backend.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 namespace platform {
 namespace tty {
@@ -27,8 +29,6 @@ using output::Depth;
 
 constexpr char kAltSendsEscOn[] = "\x1b[?1036h";
 constexpr char kAltSendsEscOff[] = "\x1b[?1036l";
-constexpr char kNotice[] = "Bitte das Fenster auf mindestens 80x24 Zeichen vergr\u00f6\u00dfern";
-constexpr char kNoticeEsc[] = " (Esc: Ende)";
 
 }  // namespace
 
@@ -119,9 +119,10 @@ bool TerminalBackend::WaitForUsableScreen() {
 }
 
 std::string TerminalBackend::UnusableScreenReason() {
+  const UiTexts& ui = Ui();
   if (!terminfo_)
-    return "Das Terminal \"" + term_name_ + "\" (TERM) kann den Cursor nicht setzen: keine Vollbildanzeige m\x94glich.";
-  if (given_up_) return "Das Fenster ist kleiner als 80x24 Zeichen.";
+    return std::string(ui.NoCursorAddressingBefore) + term_name_ + std::string(ui.NoCursorAddressingAfter);
+  if (given_up_) return std::string(ui.WindowTooSmall);
   return {};
 }
 
@@ -221,7 +222,7 @@ void TerminalBackend::BuildResetString() {
 
 // One centred line instead of the grid while the terminal is smaller than 80x24.
 void TerminalBackend::ShowNotice() {
-  std::string text = std::string(kNotice) + kNoticeEsc, out;
+  std::string text = cp437::ToUtf8(std::string(Ui().EnlargeWindow) + std::string(Ui().EnlargeWindowEsc)), out;
   renderer_.Notice(text, out);
   WriteOut(out);
   flushed_valid_ = false;

@@ -80,6 +80,11 @@ constexpr UiTexts kGermanTexts = {
     .OutputWordListDone = " *** Fertig ***",
     .OutputError = "Fehler beim Drucken",
     .OutputStopped = "* Ausgabe abgebrochen *",
+    .EnlargeWindow = "Bitte das Fenster auf mindestens 80x24 Zeichen vergrößern"_cp,
+    .EnlargeWindowEsc = " (Esc: Ende)",
+    .WindowTooSmall = "Das Fenster ist kleiner als 80x24 Zeichen.",
+    .NoCursorAddressingBefore = "Das Terminal \"",
+    .NoCursorAddressingAfter = "\" (TERM) kann den Cursor nicht setzen: keine Vollbildanzeige möglich."_cp,
 };
 
 constexpr UiTexts kEnglishTexts = {
@@ -155,6 +160,11 @@ constexpr UiTexts kEnglishTexts = {
     .OutputWordListDone = " *** Done ***",
     .OutputError = "Error while printing",
     .OutputStopped = "* Output stopped *",
+    .EnlargeWindow = "Please enlarge the window to at least 80x24 characters",
+    .EnlargeWindowEsc = " (Esc: quit)",
+    .WindowTooSmall = "The window is smaller than 80x24 characters.",
+    .NoCursorAddressingBefore = "The terminal \"",
+    .NoCursorAddressingAfter = "\" (TERM) cannot place the cursor: no full-screen display.",
 };
 
 namespace {

@@ -44,6 +44,11 @@ struct UiTexts {
   std::string_view OutputFromLine, OutputToLine, OutputFromPage, OutputToPage;
   std::string_view OutputLinesWritten, OutputDone, OutputPressKey, OutputWordListDone, OutputError;
   std::string_view OutputStopped;
+
+  // The terminal's own messages: the request for a larger window (and its way out) and why a
+  // terminal cannot show the screen (the terminal's name stands between the two parts).
+  std::string_view EnlargeWindow, EnlargeWindowEsc, WindowTooSmall;
+  std::string_view NoCursorAddressingBefore, NoCursorAddressingAfter;
 };
 
 extern const UiTexts kGermanTexts;
