@@ -56,20 +56,6 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The program's path as the shell finds it (the harness starts programs by path).
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t from = 0; from <= dirs.size();) {
-    size_t to = dirs.find(':', from);
-    if (to == std::string::npos) to = dirs.size();
-    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    from = to + 1;
-  }
-  return name;
-}
-
 // A program's wall time, its output thrown away.
 double TimeCommand(const std::vector<std::string>& argv) {
   std::fflush(stdout);  // the child must not write our buffered figures a second time
@@ -112,7 +98,7 @@ double TimeSearch(e2e::Pty& pty, const char* outcome, const char* quit) {
 bool StartViewerSearch(e2e::Pty& pty, const std::string& document, const std::string& expression) {
   std::fflush(stdout);
   std::vector<std::string> argv = {document};
-  if (!Cores.empty()) argv = {FindProgram("taskset"), "-c", Cores, document};
+  if (!Cores.empty()) argv = {e2e::FindProgram("taskset"), "-c", Cores, document};
   if (!pty.Start(argv) || !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "the viewer did not show its first page\n%s\n", pty.Screen().c_str());
     return false;
@@ -158,7 +144,8 @@ double ViewerEsc(const std::string& document) {
 double LessSearch(const std::string& text, const std::string& pattern, const char* outcome = "Pattern not found") {
   std::fflush(stdout);
   e2e::Pty pty;
-  if (!pty.Start({FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) || !pty.WaitForText("KORPUS", 10000)) {
+  if (!pty.Start({e2e::FindProgram("less"), text}, {"LESS", "LESSOPEN", "LESSCLOSE"}) ||
+      !pty.WaitForText("KORPUS", 10000)) {
     std::fprintf(stderr, "less did not show its first page\n%s\n", pty.Screen().c_str());
     return -1;
   }
@@ -168,7 +155,7 @@ double LessSearch(const std::string& text, const std::string& pattern, const cha
 }
 
 std::vector<std::string> GrepArgs(const char* option, const std::vector<std::string>& terms, const std::string& file) {
-  std::vector<std::string> args = {FindProgram("grep"), "-c", option};
+  std::vector<std::string> args = {e2e::FindProgram("grep"), "-c", option};
   for (const std::string& t : terms) {
     args.push_back("-e");
     args.push_back(t);
@@ -263,7 +250,7 @@ int main(int argc, char** argv) {
     if (Shell(std::string("'") + VELUMAR_MAKE_CORPUS + "' --lines 1000000 --enc cp437 --out '" + corpus + "' >&2") != 0)
       return 1;
   }
-  std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437";
+  std::string velumar = "'" + build + "/velumar' build '" + corpus + "' -o '" + document + "' --encoding cp437 --colour-codes";
   if (!keywords.empty()) velumar += " --keywords '" + keywords + "'";
   if (Shell(velumar) != 0 || Shell("'" + document + "' > '" + text + "'") != 0) return 1;
 

@@ -2,7 +2,8 @@
 // to the complete first screen, the bytes written for one line down and one page down, the
 // time from End until the last page is complete, and the peak memory after End, on the
 // generated 1,000,000-line German corpus (and the 100,000-line one, to show memory stays flat
-// in the document's size). less reads the document's own plain text.
+// in the document's size); and the bytes for one line and one page down again in a 200x60
+// window, where both show more of the text. less reads the document's own plain text.
 //
 //   bench_viewer_vs_less [--large 1m-corpus] [--small 100k-corpus] [--runs N] [--tsv]
 //
@@ -93,15 +94,8 @@ bool Start(e2e::Pty& pty, const Subject& s) {
          pty.WaitUntil([&] { return s.first_screen(pty); }, 20000);
 }
 
-// One run from a fresh start: the time to the first complete screen, the bytes of one line and
-// one page down, the time from End until the last page is complete and the peak memory then.
-// Each figure is added as "<figure>/<lines>" for the subject.
-bool Measure(const Subject& s, int lines, bench::Figures& figures) {
-  const std::string at = "/" + std::to_string(lines);
-  e2e::Pty pty;
-  auto t0 = Clock::now();
-  if (!Start(pty, s)) return false;
-  figures.Add("first_screen_ms" + at, s.name, Ms(t0, Clock::now()));
+// The bytes of one line down and one page down, added as "<figure><at>" for the subject.
+bool MeasureSteps(const Subject& s, e2e::Pty& pty, const std::string& at, bench::Figures& figures) {
   pty.WaitQuiet(100, 5000);
   pty.ClearOutput();
   pty.Send(s.down);
@@ -112,6 +106,30 @@ bool Measure(const Subject& s, int lines, bench::Figures& figures) {
   pty.Send(s.page_down);
   pty.WaitQuiet(200);
   figures.Add("pgdn_bytes" + at, s.name, static_cast<double>(pty.Output().size()));
+  return true;
+}
+
+// The same in a window of another size: "<figure>_<cols>x<rows>/<lines>".
+bool MeasureStepsAt(const Subject& s, int lines, int cols, int rows, bench::Figures& figures) {
+  e2e::Pty pty(rows, cols);
+  if (!Start(pty, s)) return false;
+  const std::string at = "_" + std::to_string(cols) + "x" + std::to_string(rows) + "/" + std::to_string(lines);
+  const bool done = MeasureSteps(s, pty, at, figures);
+  pty.Send(s.quit);
+  pty.WaitExit(5000);
+  return done;
+}
+
+// One run from a fresh start: the time to the first complete screen, the bytes of one line and
+// one page down, the time from End until the last page is complete and the peak memory then.
+// Each figure is added as "<figure>/<lines>" for the subject.
+bool Measure(const Subject& s, int lines, bench::Figures& figures) {
+  const std::string at = "/" + std::to_string(lines);
+  e2e::Pty pty;
+  auto t0 = Clock::now();
+  if (!Start(pty, s)) return false;
+  figures.Add("first_screen_ms" + at, s.name, Ms(t0, Clock::now()));
+  if (!MeasureSteps(s, pty, at, figures)) return false;
   t0 = Clock::now();
   pty.Send(s.end);
   if (!pty.WaitUntil([&] { return s.end_shown(pty); }, 60000)) return false;
@@ -156,8 +174,8 @@ int main(int argc, char** argv) {
     return Subject{
         "ours",
         {d.doc},
-        [](const e2e::Pty& p) { return RowStarts(p, 2, "KORPUS") && RowHas(p, 25, "Zeile : 1 "); },
-        [](const e2e::Pty& p) { return RowHas(p, 25, "Zeile : 2 "); },
+        [](const e2e::Pty& p) { return RowStarts(p, 2, "KORPUS") && RowHas(p, p.rows(), "Zeile : 1 "); },
+        [](const e2e::Pty& p) { return RowHas(p, p.rows(), "Zeile : 2 "); },
         [last_top](const e2e::Pty& p) { return RowStarts(p, 24, "ENDE DES KORPUS") && RowHas(p, 25, last_top); },
         "\x1bOB", "\x1b[6~", "\x1bOF", "\x1b"};
   };
@@ -165,7 +183,9 @@ int main(int argc, char** argv) {
     return Subject{
         "less",
         {"/usr/bin/less", d.plain},
-        [](const e2e::Pty& p) { return RowStarts(p, 1, "KORPUS") && p.Row(25).find_first_not_of(' ') != std::string::npos; },
+        [](const e2e::Pty& p) {
+          return RowStarts(p, 1, "KORPUS") && p.Row(p.rows()).find_first_not_of(' ') != std::string::npos;
+        },
         [second_line](const e2e::Pty& p) { return RowStarts(p, 1, second_line); },
         [](const e2e::Pty& p) { return RowHas(p, 24, "ENDE DES KORPUS") && RowHas(p, 25, "(END)"); },
         "j", " ", "G", "q"};
@@ -180,6 +200,11 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    if (!MeasureStepsAt(viewer(large), large.lines, 200, 60, figures) ||
+        !MeasureStepsAt(less(large), large.lines, 200, 60, figures)) {
+      std::fprintf(stderr, "a measurement at 200x60 did not complete\n");
+      return 1;
+    }
   }
   if (tsv) return 0;
 
@@ -191,6 +216,8 @@ int main(int argc, char** argv) {
   row("start to complete first screen", "first_screen_ms/1000000", "%.1f", "ms");
   row("bytes for one line down (Down / j)", "down_bytes/1000000", "%.0f", "");
   row("bytes for one page down (PgDn / space)", "pgdn_bytes/1000000", "%.0f", "");
+  row("bytes for one line down, 200x60", "down_bytes_200x60/1000000", "%.0f", "");
+  row("bytes for one page down, 200x60", "pgdn_bytes_200x60/1000000", "%.0f", "");
   row("End / G until the last page is complete", "end_ms/1000000", "%.1f", "ms");
   row("peak RSS after End / G, 1,000,000 lines", "rss_kb/1000000", "%.0f", "kB");
   row("peak RSS after End / G,   100,000 lines", "rss_kb/100000", "%.0f", "kB");

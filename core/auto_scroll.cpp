@@ -45,12 +45,12 @@ bool HandleEvent(EventCode event) {
     case kKeyEsc:
       return true;
     case evMouseDown:
-      if (MouseRow != kScreenRows) return false;
+      if (MouseRow != ScreenHeight) return false;
       if (LabelUnderMouse() == kFasterLabel) Faster();
       if (LabelUnderMouse() == kSlowerLabel) Slower();
       return false;
     case evMouseClick:
-      return MouseRow == kScreenRows && LabelUnderMouse() == kBackLabel;
+      return MouseRow == ScreenHeight && LabelUnderMouse() == kBackLabel;
     default:
       return false;
   }
@@ -59,12 +59,13 @@ bool HandleEvent(EventCode event) {
 }  // namespace
 
 void AutoScroll(ViewPosition& view, std::string_view hint) {
+  WholeScreen whole;  // the run draws and is clicked on the page's hint line only
   const UiTexts& ui = Ui();
   ShowHintLine(ui.AutoScrollHint, '{', '}', BarAttr, AccentAttr);
   bool done = false;
   while (!done) {
-    WriteAt(ui.AutoScrollDelayColumn, kScreenRows, AccentAttr, RepeatChar(7, ' '));
-    WriteAt(ui.AutoScrollDelayColumn, kScreenRows, AccentAttr, NumberToText(ScrollDelay));
+    WriteAt(ui.AutoScrollDelayColumn, ScreenHeight, AccentAttr, RepeatChar(7, ' '));
+    WriteAt(ui.AutoScrollDelayColumn, ScreenHeight, AccentAttr, NumberToText(ScrollDelay));
     if (view.BottomLine >= HeaderImage.LineCount) ShowPage(view, 1);  // starts over
     LineDown(view);
     DrawLineIndicator(view.TopLine);

@@ -12,14 +12,22 @@
 #include "info/info_screens.h"
 #include "mouse/mouse_driver.h"
 #include "platform/platform.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/browser.h"
+#else
 #include "platform/terminal.h"
+#endif
 #include "screen/screen_cells.h"
 #include "screen/screen_startup.h"
 #include "text/cp437.h"
 #include "text/ui_text.h"
 
 int main() {
+#ifdef __EMSCRIPTEN__
+  platform::InstallBrowserBackend();
+#else
   platform::InstallTerminalBackend();
+#endif
   MouseStartUp();
   ScreenStartUp();
   DetectNetWare();

@@ -36,8 +36,10 @@ void CheckVideoMode() {
       if (beep < 3) Delay(300);
     }
     // Without a usable screen the header would be sought at position 0 and fail; the user is
-    // asked for a larger terminal instead, and giving up (Esc) is a normal end.
-    if (!platform::WaitForUsableScreen()) platform::Terminate(0);
+    // asked for a larger terminal instead. A terminal that cannot show it, or giving up (Esc),
+    // ends the program with the reason.
+    if (!platform::WaitForUsableScreen())
+      platform::Terminate(platform::kExitNoScreen, platform::UnusableScreenReason());
   }
   LoadStoredOffsets();
   HideCursor();

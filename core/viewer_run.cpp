@@ -20,6 +20,7 @@
 #include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
+#include "screen/window_stack.h"
 #include "search/search_command.h"
 #include "text/ui_text.h"
 
@@ -31,6 +32,7 @@ namespace {
 using Command = ViewerCommand;
 
 constexpr uint16_t kButtonPressWaitMs = 100;
+constexpr int kWheelLines = 3;  // lines per notch of the mouse wheel
 
 // The main hint line for the document's options in the interface language, with the command
 // of each of its labels.
@@ -62,10 +64,14 @@ void BuildMainHintText() { MainHintText = ComposeMainHint().text; }
 
 void ShowMainHint() { ShowHintLine(MainHintText, '{', '}', BarAttr, AccentAttr); }
 
-// The mouse scroll buttons on row 1: down at 72-74, up at 77-79.
+// The mouse scroll buttons at the right end of row 1: down at 72-74, up at 77-79 at 80x25.
+int DownButton() { return ScreenWidth - 8; }
+int UpButton() { return ScreenWidth - 3; }
+
 void DrawScrollButtons() {
-  WriteAt(72, 1, WhiteOnGreen, "[\x19]");
-  WriteAt(77, 1, WhiteOnGreen, "[\x18]");
+  WholeScreen whole;
+  WriteAt(DownButton(), 1, WhiteOnGreen, "[\x19]");
+  WriteAt(UpButton(), 1, WhiteOnGreen, "[\x18]");
 }
 
 void LoadHighlightWords() {
@@ -145,17 +151,23 @@ void Dispatch(ViewPosition& view, EventCode event) {
     case kKeyEnd: GoToEnd(view); break;
     case kKeyDown: LineDown(view); break;
     case kKeyPgDn: PageDown(view); break;
+    case evWheelDown:
+      for (int k = 0; k < kWheelLines; ++k) LineDown(view);
+      break;
+    case evWheelUp:
+      for (int k = 0; k < kWheelLines; ++k) LineUp(view);
+      break;
     case kKeyShiftF1:
     case kKeyCtrlF1:
     case kKeyAltF1: RunCommand(view, Command::kAbout); break;
     case evMouseDown:
       // The wait paces the scrolling while the button rests on an arrow.
       Delay(kButtonPressWaitMs);
-      if (MouseRow == 1 && MouseCol >= 72 && MouseCol <= 75) LineDown(view);
-      if (MouseRow == 1 && MouseCol >= 77 && MouseCol <= 80) LineUp(view);
+      if (MouseRow == 1 && MouseCol >= DownButton() && MouseCol <= DownButton() + 3) LineDown(view);
+      if (MouseRow == 1 && MouseCol >= UpButton() && MouseCol <= UpButton() + 3) LineUp(view);
       break;
     case evMouseClick:
-      if (MouseRow == kScreenRows) RunCommand(view, HintLineZone(MouseCol));
+      if (MouseRow == ScreenHeight) RunCommand(view, HintLineZone(MouseCol));
       break;
     default: break;
   }
@@ -170,6 +182,30 @@ void RedrawScreen(ViewPosition& view) {
   if (MouseAvailable) DrawScrollButtons();
 }
 
+namespace {
+
+ViewPosition* RunningView = nullptr;
+
+void FillPage() {
+  WholeScreen whole;
+  FillArea(1, 1, ScreenWidth, ScreenHeight, MakeAttr(TextForeground, TextBackground), ' ');
+  WriteAt(1, 1, AccentAttr, RepeatChar(static_cast<uint8_t>(ScreenWidth), ' '));
+}
+
+// The page at a new screen size, with the hint line that was showing (the auto-scroll's
+// one, say) and the line indicator.
+void RepaintPage() {
+  if (!RunningView) return;
+  FillPage();
+  ShowPage(*RunningView, RunningView->TopLine);
+  RedrawHintLine();
+  DrawTitleRow();
+  if (MouseAvailable) DrawScrollButtons();
+  DrawLineIndicator(RunningView->TopLine);
+}
+
+}  // namespace
+
 void RunViewer() {
   ExitRequested = false;
   SetUpCaches();
@@ -179,24 +215,34 @@ void RunViewer() {
   ViewPosition view;  // from line 1
   LoadHighlightWords();
 
-  FillArea(1, 1, kScreenCols, kScreenRows, MakeAttr(TextForeground, TextBackground), ' ');
-  WriteAt(1, 1, AccentAttr, RepeatChar(kScreenCols, ' '));
+  FollowWindowSize();
+  FillPage();
   EnableMouseEvents();
   DrawTitleRow();
   if (MouseAvailable) DrawScrollButtons();
   BuildMainHintText();
   ShowMainHint();
   ShowPage(view, 1);
+  RunningView = &view;
+  SetPagePainter(RepaintPage);
   if (HeaderImage.ShowNotice) ShowOpeningNotice();
 
   while (!ExitRequested) {
     DrawLineIndicator(view.TopLine);
-    Dispatch(view, ReadEvent());
+    EventCode event;
+    {
+      WholeScreen whole;  // the main loop's clicks are on the page
+      event = ReadEventOrWheel();
+    }
+    Dispatch(view, event);
   }
+  SetPagePainter(nullptr);
+  RunningView = nullptr;
   CloseDocFile(DocFile);
 }
 
 void ResetViewerRun() {
   ExitRequested = false;
   MainHintText = {};
+  RunningView = nullptr;
 }

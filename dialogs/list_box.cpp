@@ -14,6 +14,7 @@ namespace {
 
 // A held button repeats at most about ten times a second.
 constexpr uint16_t kRepeatMs = 100;
+constexpr int kWheelItems = 3;  // the selection moves by this per notch of the wheel
 
 struct List {
   int x1, y1, x2, y2;
@@ -83,6 +84,24 @@ struct List {
     Delay(kRepeatMs);
   }
 
+  // Up and Down as the keys move the selection: within the view, scrolling at its ends.
+  void Up() {
+    if (OnTopRow()) {
+      ScrollUp();
+    } else {
+      --ListRow;
+      Mark();
+    }
+  }
+  void Down() {
+    if (OnBottomRow()) {
+      ScrollDown();
+    } else {
+      ++ListRow;
+      Mark();
+    }
+  }
+
   // What onKey left, brought back into first..last - span and the view.
   void Correct() {
     ListTop = std::clamp(ListTop, first, LastTop());
@@ -119,7 +138,7 @@ int32_t ListBox(int x1, int y1, int x2, int y2, int32_t first, int32_t last, Lis
   EventCode e;
   do {
     list.previous_row = ListRow;
-    e = ReadEvent();
+    e = ReadEventOrWheel();
     switch (e) {
       case kKeyEnter:
         result = ListTop + ListRow;
@@ -138,19 +157,16 @@ int32_t ListBox(int x1, int y1, int x2, int y2, int32_t first, int32_t last, Lis
         list.Redraw();
         break;
       case kKeyUp:
-        if (list.OnTopRow()) {
-          list.ScrollUp();
-        } else {
-          --ListRow;
-          list.Mark();
-        }
+        list.Up();
         break;
       case kKeyDown:
-        if (list.OnBottomRow()) {
-          list.ScrollDown();
-        } else {
-          ++ListRow;
-          list.Mark();
+        list.Down();
+        break;
+      case evWheelUp:
+      case evWheelDown:
+        for (int k = 0; k < kWheelItems; ++k) {
+          list.previous_row = ListRow;
+          e == evWheelUp ? list.Up() : list.Down();
         }
         break;
       case kKeyPgUp:

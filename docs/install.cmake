@@ -3,6 +3,9 @@
 #   libexec/velumar/<arch>/velumar-viewer    the viewer it copies into every document, one for
 #                                            this machine's architecture and one for each
 #                                            cross-built other (cmake/viewers.cmake)
+#   libexec/velumar/velumar-viewer.wasm, .js, .html
+#                                            the viewer for pages (velumar build --html), where
+#                                            em++ built it (platform/browser_viewer.cmake)
 #   share/man/man1/velumar.1                 making documents
 #   share/man/man1/velumar-viewer.1          reading them
 #   share/doc/velumar/copyright              the package's licences (docs/copyright)

@@ -4,8 +4,14 @@
 #include "platform/platform.h"
 
 // Exactly one copy of the signature may exist in the viewer's file, so it is spelled only
-// here, where it initialises the block.
-volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", 0, 0, kLanguageWordUnset};
+// here, where it initialises the block. A build whose linker drops zero bytes from the
+// program's data (WebAssembly) gives the two offsets a non-zero fill, so that the block stays
+// whole in the file for velumar to patch.
+#ifndef VELUMAR_STORED_OFFSET_FILL
+#define VELUMAR_STORED_OFFSET_FILL 0
+#endif
+volatile StoredOffsetBlock StoredOffsets = {"VELUMAR-DATAOFS", VELUMAR_STORED_OFFSET_FILL, VELUMAR_STORED_OFFSET_FILL,
+                                            kLanguageWordUnset};
 
 uint32_t DataOffset = 0;
 uint32_t QuietExitWord = 0;

@@ -9,15 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/doc_format.h"
 #include "generator/architecture.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/html_page.h"
+#include "generator/markdown.h"
 #include "generator/source_text.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
@@ -34,18 +37,27 @@ struct UsageError {
 };
 
 constexpr const char* kHelp =
-    "Usage: velumar build INPUT -o OUTPUT [options]\n"
+    "Usage: velumar build INPUT [-o OUTPUT] [options]\n"
     "       velumar dump FILE\n"
     "       velumar extract FILE [-o OUTPUT] [--encoding utf8|cp437]\n"
     "\n"
     "build turns a text file into a document that shows itself: a copy of the viewer with the\n"
-    "text appended. A line that starts with a form feed begins a page (the rest is its label);\n"
-    "the degree sign followed by two hexadecimal digits sets the foreground and background\n"
-    "colour of what follows on the line.\n"
+    "text appended. A line that starts with a form feed begins a page (the rest is its label).\n"
+    "Characters code page 437 lacks become their closest form (\"\xE2\x80\xA6\" ..., \"\xE2\x82\xAC\" EUR), each\n"
+    "kind reported once; tabs are expanded. With --colour-codes the degree sign followed by two\n"
+    "hexadecimal digits sets the foreground and background colour of what follows on the line.\n"
     "\n"
     "Options of build:\n"
-    "  -o, --out FILE        the document to write (mode 0755)\n"
-    "  --encoding ENC        the input's encoding: utf8 (default) or cp437\n"
+    "  -o, --out FILE        the document to write (mode 0755); - for standard output;\n"
+    "                        default: INPUT without its extension. INPUT - is standard input\n"
+    "  --encoding ENC        the input's encoding: utf8 (default), cp437, latin1 or\n"
+    "                        windows-1252; a UTF-16 file is known by its byte order mark\n"
+    "  --strict              refuse characters without a code page 437 form, listing each\n"
+    "  --colour-codes        read \"\xC2\xB0" "1E\" (degree sign, two hexadecimal digits) as a colour code\n"
+    "  --tab-width N         expand tabs to the next multiple of N columns (default 8)\n"
+    "  --markdown            the input is Markdown (so is an INPUT named .md): its headings\n"
+    "                        become the keyword list, its markup goes; --wrap fills paragraphs\n"
+    "  --page-per-heading N  a page for each heading of level N or above (Markdown)\n"
     "  --title TEXT          the title row (default: the input's file name), up to 70 characters\n"
     "  --maker TEXT          a line about the document's maker (up to two, 70 characters each)\n"
     "  --use-maker-lines     show the maker lines in the help screens\n"
@@ -71,6 +83,11 @@ constexpr const char* kHelp =
     "  --stub PATH           the viewer to copy instead of the one for --arch (default: from\n"
     "                        velumar's directory, velumar-viewer or ARCH/velumar-viewer, else\n"
     "                        " VELUMAR_VIEWER_FROM_BINDIR "/ARCH/velumar-viewer)\n"
+    "  --html                write one web page that shows the document in a browser on any\n"
+    "                        machine, opened from disk or any server; it loads nothing (the\n"
+    "                        viewer for the page, velumar-viewer.wasm with its .js and .html\n"
+    "                        beside it, is found as the viewer is, in " VELUMAR_VIEWER_FROM_BINDIR "\n"
+    "                        when installed; --stub names the .wasm)\n"
     "\n"
     "dump prints a document's architecture, header, checksum verdict and counts.\n"
     "extract writes a document's text back (UTF-8 unless --encoding cp437), to standard output\n"
@@ -117,10 +134,26 @@ bool SameFile(const struct stat& a, const std::string& path) {
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Writes all of bytes to fd; false (errno set) when that fails.
+bool WriteBytes(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
+  if (!WriteBytes(fd, bytes)) throw VelumarError(name + ": cannot write: " + std::strerror(errno));
+}
+
 // Writes bytes to path through a temporary file beside it and a rename, so that a failed or
 // interrupted build leaves no partial output and never touches the files it reads.
-void WriteAtomically(const std::string& path, std::string_view bytes, const std::vector<std::string>& inputs,
-                     mode_t mode) {
+// write_to fills the temporary file, given its descriptor and name; false when it could not.
+void WriteAtomically(const std::string& path, const std::vector<std::string>& inputs, mode_t mode,
+                     const std::function<bool(int fd, const char* temp_path)>& write_to) {
   struct stat existing {};
   if (stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) throw VelumarError(path + ": is a directory");
@@ -139,11 +172,13 @@ void WriteAtomically(const std::string& path, std::string_view bytes, const std:
     throw VelumarError(path + ": cannot create: " + std::strerror(errno));
   }
   const char* failed = nullptr;
-  for (size_t done = 0; done < bytes.size() && !failed;) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failed = "cannot write";
-    else done += static_cast<size_t>(n);
+  try {
+    if (!write_to(fd, g_temp_path)) failed = "cannot write";
+  } catch (...) {  // a damaged document found on the way
+    close(fd);
+    unlink(g_temp_path);
+    g_temp_path[0] = '\0';
+    throw;
   }
   if (!failed && fchmod(fd, mode) != 0) failed = "cannot set its mode";
   if (close(fd) != 0 && !failed) failed = "cannot write";
@@ -185,20 +220,40 @@ bool IsRegularFile(const std::string& path) {
 // one as velumar-viewer, the others in a folder of their architecture's name), or where the
 // install put it relative to bin. velumar's own path has its symbolic links resolved, so a
 // link to an installed velumar finds the viewer of that install.
-std::string DefaultStub(std::string_view arch) {
+// One of velumar's own files: beside velumar, or where the install put it relative to bin;
+// the error names both places.
+std::string OwnFile(const std::string& beside_name, const std::string& installed_name, const std::string& what,
+                    const std::string& why_missing) {
   const std::string self = platform::ExecutablePath();
   if (self.empty()) throw VelumarError("cannot tell where velumar itself is; give the viewer with --stub PATH");
   const std::string dir = DirectoryOf(self);
-  const std::string name = std::string(arch) + "/velumar-viewer";
-  const std::string beside = dir + (arch == OwnArchitecture() ? "velumar-viewer" : name);
+  const std::string beside = dir + beside_name;
   if (IsRegularFile(beside)) return beside;
   // Lexically normal: the real path has no links left, so "bin/.." is the install prefix.
   const std::string installed =
-      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + name).lexically_normal().string();
+      std::filesystem::path(dir + VELUMAR_VIEWER_FROM_BINDIR "/" + installed_name).lexically_normal().string();
   if (IsRegularFile(installed)) return installed;
-  throw VelumarError("no viewer for " + std::string(arch) + " found, neither " + beside + " nor " + installed +
-                     (arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)") +
+  throw VelumarError("no " + what + " found, neither " + beside + " nor " + installed + why_missing +
                      "; give one with --stub PATH");
+}
+
+std::string DefaultStub(std::string_view arch) {
+  const std::string name = std::string(arch) + "/velumar-viewer";
+  return OwnFile(arch == OwnArchitecture() ? "velumar-viewer" : name, name, "viewer for " + std::string(arch),
+                 arch == OwnArchitecture() ? "" : " (velumar built without the cross tool chain has none)");
+}
+
+// The viewer for the page is one for every machine.
+std::string DefaultPageStub() {
+  return OwnFile("velumar-viewer.wasm", "velumar-viewer.wasm", "viewer for the page",
+                 " (velumar built without emscripten's em++ has none)");
+}
+
+// The page's parts beside its module: the same name with .js and .html.
+PageParts ReadPageParts(const std::string& wasm) {
+  std::string base = wasm;
+  if (base.size() > 5 && base.ends_with(".wasm")) base.resize(base.size() - 5);
+  return PageParts{ReadWholeFile(base + ".html"), ReadWholeFile(base + ".js")};
 }
 
 // The arguments after the command, option by option; "--name=value" and "--name value" both.
@@ -250,10 +305,29 @@ int Number(const std::string& option, const std::string& text, int lo, int hi) {
   return value;
 }
 
-Encoding ParseEncoding(const std::string& text) {
+// The document's name without -o: the input's without its extension, beside it.
+std::string DefaultOutput(const std::string& input) {
+  if (input == "-") throw UsageError{"build from standard input needs -o OUTPUT (or -o - for standard output)"};
+  const size_t slash = input.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = input.rfind('.');
+  if (dot == std::string::npos || dot <= name)
+    throw UsageError{"build needs -o OUTPUT: " + input + " has no extension to leave out"};
+  return input.substr(0, dot);
+}
+
+// The input encodings of build; extract writes UTF-8 or code page 437 only.
+Encoding ParseEncoding(const std::string& text, bool input) {
   if (text == "utf8" || text == "utf-8" || text == "UTF-8") return Encoding::kUtf8;
   if (text == "cp437") return Encoding::kCp437;
-  throw UsageError{"--encoding wants utf8 or cp437, not \"" + text + "\""};
+  if (input && (text == "latin1" || text == "iso-8859-1" || text == "ISO-8859-1")) return Encoding::kLatin1;
+  if (input && (text == "windows-1252" || text == "cp1252")) return Encoding::kWindows1252;
+  throw UsageError{"--encoding wants " + std::string(input ? "utf8, cp437, latin1 or windows-1252" : "utf8 or cp437") +
+                   ", not \"" + text + "\""};
+}
+
+void Report(const BuildMessages& messages) {
+  for (const std::string& line : messages.Lines()) std::cerr << "velumar: " << line << "\n";
 }
 
 uint32_t ParseLanguage(const std::string& text) {
@@ -266,16 +340,23 @@ uint32_t ParseLanguage(const std::string& text) {
 int Build(Arguments& args) {
   std::string input, output, stub, notice_file, keyword_file;
   std::optional<std::string> title;
+  SourceOptions source;
   std::string_view arch;
-  Encoding encoding = Encoding::kUtf8;
-  int wrap = 0;
+  bool html = false;
   BuildOptions o;
   std::vector<std::string> makers, notes, highlights;
   std::optional<std::string> exit_prompt;
+  bool markdown = false;
+  MarkdownOptions markdown_options;
   while (!args.Done()) {
     std::string a = args.Next();
     if (a == "-o" || a == "--out") output = args.Value(a);
-    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a == "--encoding") source.encoding = ParseEncoding(args.Value(a), true);
+    else if (a == "--strict") args.NoValue(a), source.strict = true;
+    else if (a == "--colour-codes") args.NoValue(a), source.colour_codes = true;
+    else if (a == "--tab-width") source.tab_width = Number(a, args.Value(a), 1, 32);
+    else if (a == "--markdown") args.NoValue(a), markdown = true;
+    else if (a == "--page-per-heading") markdown_options.page_per_heading = Number(a, args.Value(a), 1, 6);
     else if (a == "--title") title = args.Value(a);
     else if (a == "--maker") makers.push_back(args.Value(a));
     else if (a == "--use-maker-lines") args.NoValue(a), o.use_maker_lines = true;
@@ -295,8 +376,9 @@ int Build(Arguments& args) {
     } else if (a == "--no-compress") args.NoValue(a), o.compress = false;
     else if (a == "--no-search-filter") args.NoValue(a), o.search_filter = false;
     else if (a == "--language") o.language = ParseLanguage(args.Value(a));
-    else if (a == "--wrap") wrap = Number(a, args.Value(a), 1, 255);
+    else if (a == "--wrap") source.wrap = Number(a, args.Value(a), 1, 255);
     else if (a == "--stub") stub = args.Value(a);
+    else if (a == "--html") args.NoValue(a), html = true;
     else if (a == "--arch") {
       const std::string name = args.Value(a);
       arch = ParseArchitecture(name);
@@ -306,45 +388,127 @@ int Build(Arguments& args) {
     else if (input.empty()) input = a;
     else throw UsageError{"more than one input: " + input + ", " + a};
   }
-  if (input.empty()) throw UsageError{"build needs an INPUT"};
-  if (output.empty()) throw UsageError{"build needs -o OUTPUT"};
+  if (input.empty()) throw UsageError{"build needs an INPUT (- for standard input)"};
+  if (html && !arch.empty()) throw UsageError{"--html makes a page for every machine and takes no --arch"};
+  markdown = markdown || IsMarkdownName(input);
+  if (markdown_options.page_per_heading > 0 && !markdown) throw UsageError{"--page-per-heading is for Markdown input"};
+  if (markdown) {  // Markdown fills its paragraphs itself, so that its lines stay where its headings say
+    markdown_options.wrap = source.wrap;
+    source.wrap = 0;
+  }
+  if (output.empty()) output = DefaultOutput(input) + (html ? ".html" : "");
+  if (output == "-" && !html && isatty(STDOUT_FILENO))
+    throw VelumarError("-o -: standard output is a terminal, which a document would only garble; redirect it");
   // A viewer picked by architecture, and a --stub for an explicit --arch, must be for that
   // architecture: a document for the wrong machine would only fail where it is read.
-  const bool check_arch = stub.empty() || !arch.empty();
+  const bool check_arch = !html && (stub.empty() || !arch.empty());
   if (arch.empty()) arch = OwnArchitecture();
-  if (stub.empty()) stub = DefaultStub(arch);
+  if (stub.empty()) stub = html ? DefaultPageStub() : DefaultStub(arch);
+  const std::string input_name = input == "-" ? "stdin" : input;  // in messages
 
-  o.title = title ? ToCp437(*title, Encoding::kUtf8, "--title") : DefaultTitle(input);
-  for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, Encoding::kUtf8, "--maker"));
-  if (o.maker_lines.size() > 2) throw VelumarError("--maker: at most two maker lines");
-  for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, Encoding::kUtf8, "--help-note"));
-  if (o.help_notes.size() > 2) throw VelumarError("--help-note: at most two help notes");
+  // Everything is read and checked before anything is written, so that one run reports every
+  // problem.
+  BuildMessages messages;
+  auto attempt = [&](const auto& step) {
+    try {
+      step();
+    } catch (const VelumarError& e) {
+      messages.Error(e.what());
+    }
+  };
+  SourceOptions text_options;  // option values come from the command line: UTF-8, no colour codes
+  text_options.strict = source.strict;
+  o.title = title ? ToCp437(*title, text_options, "--title", messages) : input == "-" ? "" : DefaultTitle(input);
+  for (const std::string& m : makers) o.maker_lines.push_back(ToCp437(m, text_options, "--maker", messages));
+  for (const std::string& n : notes) o.help_notes.push_back(ToCp437(n, text_options, "--help-note", messages));
   // Without one, the question is the language's own; with the locale's, the viewer picks it.
-  if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, Encoding::kUtf8, "--exit-prompt");
+  if (exit_prompt) o.exit_prompt = ToCp437(*exit_prompt, text_options, "--exit-prompt", messages);
   else if (o.language == static_cast<uint32_t>(UiLanguage::kEnglish)) o.exit_prompt = kEnglishTexts.DefaultExitPrompt;
   else if (o.language == static_cast<uint32_t>(UiLanguage::kFromLocale)) o.exit_prompt.clear();
-  for (const std::string& w : highlights) o.highlight_words.push_back(ToCp437(w, Encoding::kUtf8, "--highlight"));
+  for (const std::string& w : highlights)
+    o.highlight_words.push_back(ToCp437(w, text_options, "--highlight", messages));
   if (!notice_file.empty()) {
-    const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), encoding, notice_file);
-    for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
-    o.notice_origin = notice_file;
+    attempt([&] {
+      SourceOptions notice_options = source;
+      notice_options.wrap = 0;
+      const TextLines notice = ReadSourceLines(ReadWholeFile(notice_file), notice_options, notice_file, messages);
+      for (size_t k = 0; k < notice.size(); ++k) o.notice_lines.emplace_back(notice[k]);
+      o.notice_origin = notice_file;
+    });
   }
-  if (!keyword_file.empty()) o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), encoding, keyword_file);
-
-  const std::string stub_bytes = ReadWholeFile(stub);
-  FindOffsetBlock(stub_bytes, stub);
-  // (A velumar built on a machine the names do not cover can only take its own viewer.)
-  if (check_arch && !ParseArchitecture(arch).empty()) {
-    const std::string stub_arch = ExecutableArchitecture(stub_bytes);
-    if (stub_arch != arch)
-      throw VelumarError(stub + ": not a viewer for " + std::string(arch) +
-                         (ParseArchitecture(stub_arch).empty() ? " (" + stub_arch + ")" : " but for " + stub_arch));
+  if (!keyword_file.empty())
+    attempt([&] { o.keywords = ParseKeywordFile(ReadWholeFile(keyword_file), source, keyword_file, messages); });
+  std::string stub_bytes;
+  PageParts page;
+  attempt([&] {
+    stub_bytes = ReadWholeFile(stub);
+    FindOffsetBlock(stub_bytes, stub);
+    if (html) page = ReadPageParts(stub);
+    // (A velumar built on a machine the names do not cover can only take its own viewer.)
+    if (check_arch && !ParseArchitecture(arch).empty()) {
+      const std::string stub_arch = ExecutableArchitecture(stub_bytes);
+      if (stub_arch != arch) {
+        stub_bytes.clear();
+        throw VelumarError(stub + ": not a viewer for " + std::string(arch) +
+                           (ParseArchitecture(stub_arch).empty() ? " (" + stub_arch + ")" : " but for " + stub_arch));
+      }
+    }
+  });
+  TextLines lines;
+  attempt([&] {
+    // Every line takes at least a length byte and its index entry.
+    ReadLimits limits;
+    limits.max_lines = (size_t{INT32_MAX} - kDocHeaderSize - stub_bytes.size()) / 5;
+    std::string text = ReadWholeFile(input, &limits);
+    if (limits.stopped.empty() && markdown) {
+      // Markdown is UTF-8 (or the encoding given), its markup ASCII: the markup goes first.
+      PlainMarkdown plain = MarkdownToPlain(text, markdown_options);
+      text = std::move(plain.text);
+      lines = ReadSourceLines(std::move(text), source, input_name, messages);
+      for (const MarkdownHeading& h : plain.headings) {
+        std::string keyword = ToCp437(h.text, source, input_name + ":" + std::to_string(h.line), messages);
+        if (keyword.size() > 254) keyword.resize(254);
+        o.keywords.emplace_back(std::move(keyword), h.line, input_name + ":" + std::to_string(h.line), true);
+      }
+    } else if (limits.stopped.empty()) {
+      lines = ReadSourceLines(std::move(text), source, input_name, messages);
+    } else {
+      if (limits.at_nul) ReadSourceLines(std::move(text), source, input_name, messages);  // the NUL's place
+      messages.Error(limits.stopped);
+    }
+  });
+  BuiltDocument doc{};
+  if (stub_bytes.empty() || messages.HasErrors()) {
+    if (!stub_bytes.empty()) attempt([&] { BuildDocument(lines, o, stub_bytes, messages); });  // its errors too
+  } else if (html || output == "-") {  // a page holds the document; a pipe cannot be written out of order
+    attempt([&] {
+      doc = BuildDocument(lines, o, stub_bytes, messages);
+      if (messages.HasErrors()) return;
+      const std::string bytes = html ? BuildHtmlPage(page, doc, lines, o.title) : std::move(doc.bytes);
+      if (output == "-")
+        WriteAll(STDOUT_FILENO, bytes, "standard output");
+      else
+        WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0644,
+                        [&](int fd, const char*) { return WriteBytes(fd, bytes); });
+    });
+  } else {
+    // Written to the file as it is built; with an error found on the way, the file goes.
+    struct Refused {};
+    try {
+      attempt([&] {
+        WriteAtomically(output, {input, stub, notice_file, keyword_file}, 0755, [&](int fd, const char*) {
+          doc = BuildDocument(lines, o, stub_bytes, messages, fd);
+          if (messages.HasErrors()) throw Refused{};
+          return true;
+        });
+      });
+    } catch (const Refused&) {
+    }
   }
-  const TextLines lines = ReadSourceLines(ReadWholeFile(input), encoding, input, wrap);
-  const BuiltDocument doc = BuildDocument(lines, o, stub_bytes);
+  Report(messages);
+  if (messages.HasErrors()) return kExitBadInput;
   if (o.compress && !doc.compressed)
     std::cerr << "velumar: note: a line's codes do not fit a record; " << output << " is stored uncompressed\n";
-  WriteAtomically(output, doc.bytes, {input, stub, notice_file, keyword_file}, 0755);
   return 0;
 }
 
@@ -366,7 +530,7 @@ int Extract(Arguments& args) {
   while (!args.Done()) {
     std::string a = args.Next();
     if (a == "-o" || a == "--out") output = args.Value(a);
-    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a));
+    else if (a == "--encoding") encoding = ParseEncoding(args.Value(a), false);
     else if (a.size() > 1 && a[0] == '-') throw UsageError{"unknown option " + a};
     else if (file.empty()) file = a;
     else throw UsageError{"extract takes one FILE"};
@@ -376,9 +540,13 @@ int Extract(Arguments& args) {
     ExtractDocument(file, std::cout, encoding);
     return CheckStdout(0);
   }
-  std::ostringstream text;
-  ExtractDocument(file, text, encoding);
-  WriteAtomically(output, text.str(), {file}, 0644);
+  // Streamed to the file as it is read, like the text to standard output.
+  WriteAtomically(output, {file}, 0644, [&](int, const char* temp_path) {
+    std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
+    ExtractDocument(file, out, encoding);
+    out.close();
+    return !out.fail();
+  });
   return 0;
 }
 

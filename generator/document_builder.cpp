@@ -1,8 +1,11 @@
 // Building document executables.
 #include "generator/document_builder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <future>
@@ -12,7 +15,10 @@
 #include "document/record_reader.h"
 #include "document/search_filter.h"
 #include "generator/huffman_code.h"
+#include "generator/keyword_matcher.h"
 #include "generator/search_filter_builder.h"
+#include "search/search_command.h"
+#include "search/search_expression.h"
 #include "text/folding.h"
 
 #ifndef VELUMAR_VERSION
@@ -21,30 +27,84 @@
 
 namespace {
 
-void CheckLength(std::string_view text, size_t limit, const std::string& what) {
-  if (text.size() > limit)
-    throw VelumarError(what + " is " + std::to_string(text.size()) + " characters long, at most " +
-                       std::to_string(limit) + " fit");
+// False, with the error in messages, when text is longer than limit.
+bool CheckLength(std::string_view text, size_t limit, const std::string& what, BuildMessages& messages) {
+  if (text.size() <= limit) return true;
+  messages.Error(what + " is " + std::to_string(text.size()) + " characters long, at most " + std::to_string(limit) +
+                 " fit");
+  return false;
 }
 
 template <size_t N>
-void SetField(StringField<N>& field, std::string_view text, bool scrambled, const std::string& what) {
-  CheckLength(text, N, what);
+void SetField(StringField<N>& field, std::string_view text, bool scrambled, const std::string& what,
+              BuildMessages& messages) {
+  if (!CheckLength(text, N, what, messages)) return;
   ShortString stored = scrambled ? UnscrambleText(text) : ShortString(text);
   field.length = stored.len;
   std::memcpy(field.chars, stored.chars, stored.len);
 }
 
-void PutInt32(std::string& out, int32_t value) {
-  char bytes[4];
-  std::memcpy(bytes, &value, 4);
-  out.append(bytes, 4);
-}
+// The document as it is written: held in a string, or written to a file as it grows (a large
+// text is then not held twice). Only the last bytes written can be changed (their buffer), the
+// header's placeholder with WriteAt, and the records cut back with Truncate.
+class DocumentOut {
+ public:
+  explicit DocumentOut(std::string& memory, int fd = -1) : buffer_(memory), fd_(fd) {}
+  size_t size() const { return flushed_ + buffer_.size(); }
+  void Append(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (fd_ >= 0 && buffer_.size() >= kFlushAt) Flush();
+  }
+  void Append(size_t n, char c) { Append(std::string(n, c)); }
+  void PutInt32(int32_t value) {
+    char bytes[4];
+    std::memcpy(bytes, &value, 4);
+    Append(std::string_view(bytes, 4));
+  }
+  // Over bytes written before: those in the file, then those still in the buffer.
+  void WriteAt(size_t at, std::string_view bytes) {
+    if (at < flushed_) {
+      const std::string_view in_file = bytes.substr(0, flushed_ - at);
+      if (pwrite(fd_, in_file.data(), in_file.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(in_file.size()))
+        Failed();
+      bytes.remove_prefix(in_file.size());
+      at = flushed_;
+    }
+    std::memcpy(buffer_.data() + (at - flushed_), bytes.data(), bytes.size());
+  }
+  void Truncate(size_t n) {
+    if (n >= flushed_) {
+      buffer_.resize(n - flushed_);
+      return;
+    }
+    buffer_.clear();
+    if (ftruncate(fd_, static_cast<off_t>(n)) != 0 || lseek(fd_, static_cast<off_t>(n), SEEK_SET) < 0) Failed();
+    flushed_ = n;
+  }
+  void Flush() {
+    if (fd_ < 0) return;
+    for (size_t done = 0; done < buffer_.size();) {
+      const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Failed();
+      done += static_cast<size_t>(n);
+    }
+    flushed_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kFlushAt = size_t{1} << 20;
+  [[noreturn]] static void Failed() { throw VelumarError(std::string("cannot write the document: ") + std::strerror(errno)); }
+  std::string& buffer_;
+  int fd_;
+  size_t flushed_ = 0;
+};
 
 void PutUint32At(std::string& out, size_t at, uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
 
 // Every position in a document is an int32.
-void CheckSize(const std::string& document) {
+void CheckSize(const DocumentOut& document) {
   if (document.size() > static_cast<size_t>(INT32_MAX)) throw VelumarError("the document would be 2 GiB or larger");
 }
 
@@ -70,75 +130,150 @@ std::array<uint64_t, 256> CharacterCounts(const TextLines& lines) {
 }
 
 // Appends the text records of all lines to out, coded when asked and when every line's codes
-// fit a record (else plain, and `compress` turns off).
-void AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, std::string& out) {
+// fit a record (else plain, and `compress` turns off); the code, for the records' sizes.
+LineCode AppendRecords(const TextLines& lines, bool& compress, DocHeader& header, DocumentOut& out) {
   const size_t start = out.size();
   LineCode code;
+  std::string record;
   if (compress) {
     code = MakeLineCode(CharacterCounts(lines));
     for (size_t i = 0; i < lines.size() && compress; ++i) {
-      compress = AppendCodedRecord(code, lines[i], out);
+      record.clear();
+      compress = AppendCodedRecord(code, lines[i], record);
+      out.Append(record);
       if (i % 4096 == 0) CheckSize(out);
     }
   }
   if (!compress) {
-    out.resize(start);
+    out.Truncate(start);
     code = LineCode{};  // every character with an empty code
     for (size_t i = 0; i < lines.size(); ++i) {
-      out += static_cast<char>(lines[i].size());
-      out.append(lines[i]);
+      out.Append(1, static_cast<char>(lines[i].size()));
+      out.Append(lines[i]);
       if (i % 4096 == 0) CheckSize(out);
     }
   }
   CheckSize(out);
   WriteCodeDescription(code, header.CodeTree);
+  return code;
 }
 
-// The stored line of each keyword: the line before its place, because the keyword jump searches
-// from the line after the stored one. The place is the first line, from the given one on,
-// whose text without colour codes holds the keyword in folded form.
-void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines) {
-  struct Pending {
-    KeywordEntry* entry;
-    std::string folded;
-    int32_t from;
-  };
-  std::vector<Pending> pending;
+// What the viewer makes of a keyword's text when it jumps: folded and cut like a typed
+// expression.
+ShortString SearchedText(std::string_view keyword) {
+  ShortString text(keyword);
+  text.truncate(kSearchExpressionMax);
+  return UpCaseText(text.view());
+}
+
+constexpr std::string_view kSearchSyntax = "&+|*~!()";
+
+// Without these characters a keyword is one search term: its own text.
+bool HasSearchSyntax(std::string_view text) { return text.find_first_of(kSearchSyntax) != std::string_view::npos; }
+
+// The first of the search's operator characters in a keyword, and what the search makes of it.
+std::string OperatorIn(std::string_view text) {
+  const size_t at = text.find_first_of(kSearchSyntax);
+  if (at == std::string_view::npos) return "";
+  const char c = text[at];
+  const char* meaning = c == '&' || c == '+' ? "AND" : c == '|' || c == '*' ? "OR" : c == '~' || c == '!' ? "AND NOT" : "a group";
+  return std::string("\"") + c + "\" as " + meaning;
+}
+
+// A keyword that cannot be stored: an error, or for one velumar chose a warning and its removal.
+constexpr int32_t kLeftOut = INT32_MIN;
+void Refuse(KeywordEntry& k, std::string message, BuildMessages& messages) {
+  if (!k.optional) {
+    messages.Error(std::move(message));
+    return;
+  }
+  messages.Warning(std::move(message) + "; it is left out of the keyword list");
+  k.line = kLeftOut;
+}
+
+void ReportPlace(KeywordEntry& k, const TextLines& lines, std::string_view folded, BuildMessages& messages) {
+  std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
+                        (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
+  for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
+    if (PlainText(lines[i]).view() == "\f" && UpCaseText(lines[i]).view().find(folded) != std::string_view::npos) {
+      message += " (only in a page label, which the search does not see)";
+      break;
+    }
+  Refuse(k, std::move(message), messages);
+}
+
+// The stored line of each keyword. The viewer's jump parses the keyword as a search expression
+// and scans from the stored line plus its window (1 line, or 22 for several terms) in the
+// lines' text without colour codes, folded. The place is the first line, from the given one
+// on, that holds the keyword's text; the stored line is the place minus the window, so that the
+// scan begins at the place, and there the expression must be true on that line alone. One pass
+// over the text places every keyword.
+void LocateKeywords(std::vector<KeywordEntry>& keywords, const TextLines& lines, BuildMessages& messages) {
+  std::vector<std::string> patterns;
+  std::vector<int32_t> from;
+  std::vector<KeywordEntry*> entries;
   for (KeywordEntry& k : keywords) {
-    if (k.line < 0 || k.line > static_cast<int64_t>(lines.size()))
-      throw VelumarError(k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
-                         " is not in the text (1 to " + std::to_string(lines.size()) + ")");
-    pending.push_back({&k, std::string(UpCaseText(k.text).view()), k.line > 0 ? k.line : 1});
+    if (k.line < 0 || k.line > static_cast<int64_t>(lines.size())) {
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\": line " + std::to_string(k.line) +
+                    " is not in the text (1 to " + std::to_string(lines.size()) + ")", messages);
+      continue;
+    }
+    if (HasSearchSyntax(k.text) && ParseSearchExpression(SearchedText(k.text).view()).root() == nullptr) {
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\" cannot be searched: the viewer's search reads " +
+                    OperatorIn(k.text) + " and finds no term beside it; leave it out, or write words on both sides of it",
+             messages);
+      continue;
+    }
+    patterns.emplace_back(UpCaseText(k.text).view());
+    from.push_back(k.line > 0 ? k.line : 1);
+    entries.push_back(&k);
   }
-  for (size_t i = 0; i < lines.size() && !pending.empty(); ++i) {
-    const auto line_number = static_cast<int32_t>(i + 1);
-    const ShortString folded = UpCaseText(PlainText(lines[i]));
-    std::erase_if(pending, [&](const Pending& p) {
-      if (line_number < p.from || folded.view().find(p.folded) == std::string_view::npos) return false;
-      p.entry->line = line_number - 1;
-      return true;
-    });
+  KeywordMatcher matcher(patterns, from);
+  for (size_t i = 0; i < lines.size() && !matcher.AllFound(); ++i)
+    matcher.Feed(static_cast<int32_t>(i + 1), UpCaseText(PlainText(lines[i]).view()).view());
+
+  for (size_t n = 0; n < entries.size(); ++n) {
+    KeywordEntry& k = *entries[n];
+    const int32_t place = matcher.Found()[n];
+    if (place == 0) {
+      ReportPlace(k, lines, patterns[n], messages);
+      continue;
+    }
+    if (!HasSearchSyntax(k.text)) {  // one term, the text itself, which the place holds
+      k.line = place - 1;
+      continue;
+    }
+    // The jump's first look, as the viewer takes it: the window holds the place's line only.
+    const SearchTree tree = ParseSearchExpression(SearchedText(k.text).view());
+    UpdateWindowLines();
+    const ShortString line = PlainText(lines[static_cast<size_t>(place - 1)]);
+    SearchWindow.Clear();
+    if (WindowLines == 1) SearchWindow.SetSingleLine(line.view());
+    else SearchWindow.SetSlot(0, line.view());
+    if (EvaluateSearchTree(tree.root(), SearchWindow) != SearchResult::Match) {
+      Refuse(k, k.origin + ": keyword \"" + k.text + "\" is not found at its place, line " + std::to_string(place) +
+                    ": the viewer's search reads " + OperatorIn(k.text) + "; leave it out",
+             messages);
+      continue;
+    }
+    k.line = place - WindowLines;  // below 1 for an early place: the jump starts at line 1 at least
   }
-  if (!pending.empty()) {
-    const KeywordEntry& k = *pending.front().entry;
-    std::string message = k.origin + ": keyword \"" + k.text + "\" does not occur in the text" +
-                          (k.line > 0 ? " from line " + std::to_string(k.line) + " on" : std::string());
-    for (size_t i = 0; i < lines.size(); ++i)  // the viewer's search sees a page-break line as its form feed only
-      if (PlainText(lines[i]).view() == "\f" &&
-          UpCaseText(lines[i]).view().find(pending.front().folded) != std::string_view::npos) {
-        message += " (only in a page label, which the search does not see)";
-        break;
-      }
-    throw VelumarError(message);
-  }
+  ResetSearchExpression();  // the search's own state, as the viewer starts with it
+  std::erase_if(keywords, [](const KeywordEntry& k) { return k.line == kLeftOut; });
 }
 
 bool IsLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
 // Keywords beginning with A to Z by letter, then all others; within both by folded text.
-std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header) {
-  for (const KeywordEntry& k : keywords) CheckLength(k.text, 254, k.origin + ": keyword");
-  LocateKeywords(keywords, lines);
+std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines& lines, DocHeader& header,
+                             BuildMessages& messages) {
+  std::erase_if(keywords, [&](const KeywordEntry& k) {
+    if (k.text.size() <= 254) return false;
+    messages.Error(k.origin + ": keyword is " + std::to_string(k.text.size()) + " characters long, at most 254 fit");
+    return true;
+  });
+  LocateKeywords(keywords, lines, messages);
+  if (messages.HasErrors()) return {};
   struct Sorted {
     std::string folded;
     const KeywordEntry* entry;
@@ -163,12 +298,13 @@ std::string MakeKeywordTable(std::vector<KeywordEntry> keywords, const TextLines
     auto first = static_cast<uint8_t>(sorted[n].folded[0]);
     if (IsLetter(first) && header.LetterIndex[first - 'A'] == 0)
       header.LetterIndex[first - 'A'] = static_cast<int32_t>(n + 1);
-    std::string field(header.KeywordFieldSize, '\0');
     const ShortString scrambled = UnscrambleText(sorted[n].entry->text);
-    field[0] = static_cast<char>(scrambled.len);
-    std::memcpy(field.data() + 1, scrambled.chars, scrambled.len);
-    table += field;
-    PutInt32(table, sorted[n].entry->line);
+    const size_t field = table.size();
+    table.append(header.KeywordFieldSize, '\0');
+    table[field] = static_cast<char>(scrambled.len);
+    std::memcpy(table.data() + field + 1, scrambled.chars, scrambled.len);
+    const int32_t line = sorted[n].entry->line;
+    table.append(reinterpret_cast<const char*>(&line), 4);
   }
   return table;
 }
@@ -194,9 +330,14 @@ size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   return first;
 }
 
-std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name) {
+std::vector<KeywordEntry> ParseKeywordFile(std::string bytes, const SourceOptions& options, std::string_view file_name,
+                                           BuildMessages& messages) {
   std::vector<KeywordEntry> keywords;
-  const TextLines lines = ReadSourceLines(std::string(bytes), encoding, file_name);
+  SourceOptions keyword_options = options;
+  keyword_options.tab_width = 0;  // the tab before a line number is the separator
+  keyword_options.wrap = 0;
+  keyword_options.colour_codes = false;
+  const TextLines lines = ReadSourceLines(std::move(bytes), keyword_options, file_name, messages);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string origin = std::string(file_name) + ":" + std::to_string(i + 1);
     std::string_view text = lines[i];
@@ -210,12 +351,14 @@ std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding enco
         ok = ok && c >= '0' && c <= '9';
         value = value * 10 + (c - '0');
       }
-      if (!ok || value < 1 || value > INT32_MAX)
-        throw VelumarError(origin + ": \"" + std::string(number) + "\" is not a line number");
+      if (!ok || value < 1 || value > INT32_MAX) {
+        messages.Error(origin + ": \"" + std::string(number) + "\" is not a line number");
+        continue;
+      }
       line = static_cast<int32_t>(value);
     }
     if (text.find_first_not_of(' ') == std::string_view::npos) {
-      if (line != 0) throw VelumarError(origin + ": a line number without a keyword");
+      if (line != 0) messages.Error(origin + ": a line number without a keyword");
       continue;
     }
     keywords.push_back({std::string(text), line, std::move(origin)});
@@ -223,33 +366,45 @@ std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding enco
   return keywords;
 }
 
-BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub) {
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub) {
+  BuildMessages messages;
+  BuiltDocument doc = BuildDocument(lines, options, stub, messages);
+  messages.ThrowIfErrors();
+  return doc;
+}
+
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::string_view stub,
+                            BuildMessages& messages, int fd) {
   DocHeader h{};
-  SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice");
-  SetField(h.Title, o.title, true, "the title");
-  if (o.maker_lines.size() > 2) throw VelumarError("at most two maker lines");
-  if (o.maker_lines.size() > 0) SetField(h.MakerLine1, o.maker_lines[0], true, "maker line 1");
-  if (o.maker_lines.size() > 1) SetField(h.MakerLine2, o.maker_lines[1], true, "maker line 2");
+  SetField(h.PlainNotice, "velumar " VELUMAR_VERSION, false, "notice", messages);
+  SetField(h.Title, o.title, true, "the title", messages);
+  if (o.maker_lines.size() > 2) messages.Error("at most two maker lines");
+  if (o.maker_lines.size() > 0) SetField(h.MakerLine1, o.maker_lines[0], true, "maker line 1", messages);
+  if (o.maker_lines.size() > 1) SetField(h.MakerLine2, o.maker_lines[1], true, "maker line 2", messages);
   h.UseMakerLines = o.use_maker_lines;
   if (o.notice_lines.size() > kNoticeLineCount)
-    throw VelumarError(o.notice_origin + ": more than " + std::to_string(kNoticeLineCount) + " lines");
-  for (size_t k = 0; k < o.notice_lines.size(); ++k)
-    SetField(h.NoticeLines[k], o.notice_lines[k], true, o.notice_origin + ":" + std::to_string(k + 1) + ": the line");
+    messages.Error(o.notice_origin + ": more than " + std::to_string(kNoticeLineCount) + " lines");
+  for (size_t k = 0; k < std::min(o.notice_lines.size(), size_t{kNoticeLineCount}); ++k)
+    SetField(h.NoticeLines[k], o.notice_lines[k], true, o.notice_origin + ":" + std::to_string(k + 1) + ": the line", messages);
   h.ShowNotice = !o.notice_lines.empty();
-  if (o.help_notes.size() > 2) throw VelumarError("at most two help notes");
-  if (o.help_notes.size() > 0) SetField(h.HelpNote1, o.help_notes[0], true, "help note 1");
-  if (o.help_notes.size() > 1) SetField(h.HelpNote2, o.help_notes[1], true, "help note 2");
-  SetField(h.ExitPrompt, o.exit_prompt, true, "the exit prompt");
+  if (o.help_notes.size() > 2) messages.Error("at most two help notes");
+  if (o.help_notes.size() > 0) SetField(h.HelpNote1, o.help_notes[0], true, "help note 1", messages);
+  if (o.help_notes.size() > 1) SetField(h.HelpNote2, o.help_notes[1], true, "help note 2", messages);
+  SetField(h.ExitPrompt, o.exit_prompt, true, "the exit prompt", messages);
   if (o.highlight_words.size() > kHighlightWordMax)
-    throw VelumarError("at most " + std::to_string(kHighlightWordMax) + " highlight words");
-  for (size_t k = 0; k < o.highlight_words.size(); ++k) {
-    if (o.highlight_words[k].empty()) throw VelumarError("an empty highlight word");
+    messages.Error("at most " + std::to_string(kHighlightWordMax) + " highlight words");
+  for (size_t k = 0; k < std::min(o.highlight_words.size(), size_t{kHighlightWordMax}); ++k) {
+    if (o.highlight_words[k].empty()) messages.Error("an empty highlight word");
     SetField(h.HighlightWords[k], UpCaseText(o.highlight_words[k]), true,
-             "highlight word \"" + o.highlight_words[k] + "\"");
+             "highlight word \"" + o.highlight_words[k] + "\"", messages);
   }
-  h.HighlightCount = static_cast<uint8_t>(o.highlight_words.size());
+  h.HighlightCount = static_cast<uint8_t>(std::min(o.highlight_words.size(), size_t{kHighlightWordMax}));
   h.SchemeIndex = static_cast<uint8_t>(o.scheme);
   h.OutputMode = static_cast<uint8_t>(o.output_mode);
+
+  // Every bad option and keyword is reported before anything is built.
+  const std::string keyword_table = MakeKeywordTable(o.keywords, lines, h, messages);
+  if (messages.HasErrors()) return {};
 
   const size_t block = FindOffsetBlock(stub, "stub");
   // The filter is made beside the records, on another core where there is one.
@@ -266,43 +421,48 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& o, std::
     });
   }
   BuiltDocument doc{std::string(), static_cast<uint32_t>(stub.size()), o.compress};
-  std::string& out = doc.bytes;
-  out.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 5 * lines.size());  // the plain size
-  out.append(stub);
-  PutUint32At(out, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
-  PutUint32At(out, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
-  PatchLanguageWord(out, block, o.language);
-  out.append(kDocHeaderSize, '\0');  // filled in at the end
+  const size_t filter_size =
+      o.search_filter ? SearchFilterSize(lines.size(), o.filter_block_lines, o.filter_block_bytes) : 0;
+  if (fd < 0) doc.bytes.reserve(stub.size() + kDocHeaderSize + lines.TotalBytes() + 6 * lines.size() +
+                                keyword_table.size() + filter_size);  // at most, so that it is never copied
+  DocumentOut out(doc.bytes, fd);
+  std::string viewer(stub);
+  PutUint32At(viewer, block + offsetof(StoredOffsetBlock, DataOffset), doc.data_offset);
+  PutUint32At(viewer, block + offsetof(StoredOffsetBlock, QuietExitWord), o.quiet_exit ? doc.data_offset : 0);
+  PatchLanguageWord(viewer, block, o.language);
+  out.Append(viewer);
+  out.Append(kDocHeaderSize, '\0');  // filled in at the end
   CheckSize(out);
   const size_t text_start = out.size();
 
-  AppendRecords(lines, doc.compressed, h, out);
+  const LineCode code = AppendRecords(lines, doc.compressed, h, out);
   h.Compressed = doc.compressed;
   h.LineCount = static_cast<int32_t>(lines.size());
   h.LineIndexPos = static_cast<int32_t>(out.size());
   for (size_t i = 0, pos = text_start; i < lines.size(); ++i) {
-    PutInt32(out, static_cast<int32_t>(pos));
-    pos += 1 + static_cast<uint8_t>(out[pos]);  // both kinds: a length byte, then that many
+    out.PutInt32(static_cast<int32_t>(pos));
+    pos += doc.compressed ? CodedRecordSize(code, lines[i]) : 1 + lines[i].size();
   }
   CheckSize(out);
   h.KeywordTablePos = static_cast<int32_t>(out.size());
-  out += MakeKeywordTable(o.keywords, lines, h);
+  out.Append(keyword_table);
   CheckSize(out);
   h.PageTablePos = static_cast<int32_t>(out.size());
   int32_t pages = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && static_cast<uint8_t>(lines[i][0]) == kFormFeed) {
-      PutInt32(out, static_cast<int32_t>(i + 1));
+      out.PutInt32(static_cast<int32_t>(i + 1));
       ++pages;
     }
   }
   h.PageCount = pages;
   CheckSize(out);
   if (filter.valid()) {
-    out += filter.get();
+    out.Append(filter.get());
     CheckSize(out);
   }
   h.HeaderSum = static_cast<int32_t>(ComputeHeaderSum(h));
-  std::memcpy(out.data() + doc.data_offset, &h, sizeof h);
+  out.WriteAt(doc.data_offset, std::string_view(reinterpret_cast<const char*>(&h), sizeof h));
+  out.Flush();
   return doc;
 }

@@ -9,11 +9,12 @@
 #include "generator/source_text.h"
 
 struct KeywordEntry {
-  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword")
-      : text(std::move(text_)), line(line_), origin(std::move(origin_)) {}
+  KeywordEntry(std::string text_, int32_t line_ = 0, std::string origin_ = "keyword", bool optional_ = false)
+      : text(std::move(text_)), line(line_), origin(std::move(origin_)), optional(optional_) {}
   std::string text;    // code page 437, as the list shows it
-  int32_t line;        // the line of its place; 0: its first occurrence
+  int32_t line;        // the first line its place may be on; 0: its first occurrence
   std::string origin;  // where it came from, for messages ("words.txt:4")
+  bool optional;       // one velumar chose (a heading): a problem leaves it out with a warning
 };
 
 // Every text in code page 437.
@@ -50,12 +51,19 @@ struct BuiltDocument {
   bool compressed;        // false also when a line's codes did not fit a record
 };
 
-// Builds the executable from the viewer stub; bad options are a VelumarError.
+// Builds the executable from the viewer stub; bad options are a VelumarError, and so are bad
+// keywords, all of them in its message.
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub);
+// The same with the errors of the options and keywords in messages; with any there, the result
+// is empty and nothing is written. With a file descriptor (a new, empty file) the document is
+// written there as it is built instead of held in bytes.
+BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub,
+                            BuildMessages& messages, int fd = -1);
 
 // Where the stub's offset block begins; a VelumarError unless there is exactly one.
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);
 
 // Parses a keywords file: one keyword a line, optionally a TAB and the line of its place;
-// blank lines are skipped.
-std::vector<KeywordEntry> ParseKeywordFile(std::string_view bytes, Encoding encoding, std::string_view file_name);
+// blank lines are skipped. Its errors go to messages.
+std::vector<KeywordEntry> ParseKeywordFile(std::string bytes, const SourceOptions& options, std::string_view file_name,
+                                           BuildMessages& messages);

@@ -111,3 +111,9 @@ bool AppendCodedRecord(const LineCode& code, std::string_view line, std::string&
   out.append(reinterpret_cast<const char*>(record), size);
   return true;
 }
+
+size_t CodedRecordSize(const LineCode& code, std::string_view line) {
+  size_t bits = 0;
+  for (char c : line) bits += code.length[static_cast<uint8_t>(c)];
+  return 2 + (bits + 7) / 8;
+}

@@ -27,3 +27,6 @@ void WriteCodeDescription(const LineCode& code, uint8_t (&description)[kCodeTree
 // Appends the coded record of a line (L, C, code bytes); false, with nothing appended, when
 // its codes take more than 254 bytes.
 bool AppendCodedRecord(const LineCode& code, std::string_view line, std::string& out);
+
+// The length of that record, with its length byte.
+size_t CodedRecordSize(const LineCode& code, std::string_view line);

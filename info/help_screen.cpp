@@ -139,6 +139,11 @@ void ShowBuiltinHelp() {
   for (int row = 5; row <= 14; ++row) WriteHelpRow(row, ui.HelpRows[row - 5]);
   if (HeaderImage.KeywordListOn) WriteHelpRow(15, ui.HelpRows[10]);
   if (HeaderImage.OutputMode != 0) WriteHelpRow(16, ui.HelpRows[11]);
+  // The mouse beyond the DOS screen, on two rows it leaves free.
+  if (MouseInUse()) {
+    WriteHelpRow(17, ui.HelpMouseRows[0]);
+    WriteHelpRow(20, ui.HelpMouseRows[1]);
+  }
 
   const ShortString note1 = UnscrambleText(HeaderImage.HelpNote1.Stored());
   const ShortString note2 = UnscrambleText(HeaderImage.HelpNote2.Stored());

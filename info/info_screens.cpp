@@ -71,7 +71,8 @@ void ShowExitBanner() {
   HideMousePointer();
   MouseRemoveHandler();
   MouseEnabled = false;
-  FillArea(1, 1, kScreenCols, kScreenRows, GrayOnBlack, ' ');
+  WholeScreen whole;  // the banner's rows are the screen's first, kept after the end
+  FillArea(1, 1, ScreenWidth, ScreenHeight, GrayOnBlack, ' ');
   ShortString line1 = UnscrambleText(HeaderImage.MakerLine1.Stored());
   if (!line1.empty()) {
     DrawBox(1, 1, kScreenCols, kBannerRows, WhiteOnBlack, 1);

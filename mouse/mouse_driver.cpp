@@ -1,6 +1,8 @@
 // The mouse layer over the platform's driver stand-in.
 #include "mouse/mouse_driver.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 bool MousePresent = false;
@@ -11,14 +13,16 @@ bool MouseEnabled = false;
 MouseCallback MouseCallbackRoutine = nullptr;
 uint8_t MouseCallbackMask = 0;
 MouseReport LastMouseEvent = {};
+int MouseWheelNotches = 0;
 MouseRect MouseWindow = {};
 uint8_t MouseScreenCols = 0;
 uint8_t MouseScreenRows = 0;
 
 namespace {
 
-// Every condition the driver knows: movement and the three buttons' presses and releases.
-constexpr uint16_t kAllConditions = 0x7F;
+// Every condition the driver knows: movement, the three buttons' presses and releases, the
+// wheel.
+constexpr uint16_t kAllConditions = 0xFF;
 
 void ForgetCallback() {
   MouseCallbackRoutine = nullptr;
@@ -62,9 +66,9 @@ void MouseHide() {
 
 void MouseSetWindow(int x1, int y1, int x2, int y2) {
   if (!MousePresent) return;
-  if (x1 < 1 || x1 > x2 || x2 > platform::kScreenCols || y1 < 1 || y1 > y2 ||
-      y2 > platform::kScreenRows)
-    return;
+  const int cols = MouseScreenCols > 0 ? MouseScreenCols : platform::kScreenCols;
+  const int rows = MouseScreenRows > 0 ? MouseScreenRows : platform::kScreenRows;
+  if (x1 < 1 || x1 > x2 || x2 > cols || y1 < 1 || y1 > y2 || y2 > rows) return;
   MouseWindow = {static_cast<uint8_t>(x1 - 1), static_cast<uint8_t>(y1 - 1),
                  static_cast<uint8_t>(x2), static_cast<uint8_t>(y2)};
 }
@@ -94,11 +98,22 @@ void MouseRemoveHandler() {
 }
 
 void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y) {
+  if (condition & platform::kWheelMoved) {
+    MouseWheelNotches += static_cast<int8_t>(buttons >> 8);
+    return;
+  }
   LastMouseEvent.condition = static_cast<uint8_t>(condition);
   LastMouseEvent.buttons = static_cast<uint8_t>(buttons);
   LastMouseEvent.col = PixelToCell(x, MouseWindow.left, MouseScreenCols);
   LastMouseEvent.row = PixelToCell(y, MouseWindow.top, MouseScreenRows);
   if ((MouseCallbackMask & condition) != 0 && MouseCallbackRoutine) MouseCallbackRoutine();
+}
+
+void MouseSetScreenSize(int cols, int rows) {
+  if (!MousePresent) return;
+  MouseScreenCols = static_cast<uint8_t>(std::clamp(cols, 1, 255));
+  MouseScreenRows = static_cast<uint8_t>(std::clamp(rows, 1, 255));
+  MouseWindow = {0, 0, MouseScreenCols, MouseScreenRows};
 }
 
 void MouseStartUp() {
@@ -117,6 +132,7 @@ void ResetMouseDriver() {
   MouseEnabled = false;
   ForgetCallback();
   LastMouseEvent = {};
+  MouseWheelNotches = 0;
   MouseWindow = {};
   MouseScreenCols = 0;
   MouseScreenRows = 0;

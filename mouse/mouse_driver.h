@@ -31,6 +31,9 @@ struct MouseReport {
   uint8_t row;
 };
 extern MouseReport LastMouseEvent;
+// The wheel's notches since the input layer last took them: positive towards the user (the
+// text moves on). Wheel reports reach no callback and leave LastMouseEvent alone.
+extern int MouseWheelNotches;
 
 // The text window the pointer is confined to. left and top are kept less one (the driver
 // counts from 0); right and bottom are 1-based.
@@ -52,7 +55,8 @@ void MouseReset();
 void MouseShow();  // only when not shown
 void MouseHide();  // only when shown
 // Confines the pointer to columns x1..x2, rows y1..y2; ignored unless
-// 1 <= x1 <= x2 <= 80 and 1 <= y1 <= y2 <= 25.
+// 1 <= x1 <= x2 <= MouseScreenCols and 1 <= y1 <= y2 <= MouseScreenRows (80 x 25 before
+// the start-up).
 void MouseSetWindow(int x1, int y1, int x2, int y2);
 // The terminal draws its own pointer and moves it at its own speed: these two keep the
 // driver interface complete but have nothing to program here.
@@ -60,7 +64,7 @@ void MouseSetTextPointer(uint16_t screen_mask, uint16_t pointer_mask);
 void MouseSetSpeed(uint16_t horizontal, uint16_t vertical);
 // Sets the callback (none when mask is 0), then MouseInstallHandler.
 void MouseSetCallback(uint8_t mask, MouseCallback routine);
-// Registers MouseEventHandler with the driver for every condition (0x7F), once.
+// Registers MouseEventHandler with the driver for every condition (0xFF), once.
 void MouseInstallHandler();
 // Unregisters it; clears the flag, the callback, its mask and LastMouseEvent's condition and
 // buttons.
@@ -72,6 +76,10 @@ void MouseRemoveHandler();
 // at most the screen size), then calls the callback when its mask shares a bit with the
 // condition.
 void MouseEventHandler(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+
+// A new screen size (the terminal window was resized): the sizes above, and the window
+// becomes the whole screen. Nothing without a driver.
+void MouseSetScreenSize(int cols, int rows);
 
 // The mouse layer's start-up, run before the screen layer's: MouseReset; with a driver, an
 // exit procedure that resets it at every end of the program, and the screen size 80 x 25.

@@ -203,7 +203,7 @@ void RunDialog(const ViewPosition& view) {
   switch (AskChoiceInPlace(false, 30, 11, kShownPage, contents, true, ui.OutputContentTitle)) {
     case kShownPage:
       from = view.TopLine;
-      to = from + 22;
+      to = view.BottomLine;
       break;
     case kLineRange:
       if (!AskLineRange(from, to)) return;

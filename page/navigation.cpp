@@ -11,32 +11,36 @@
 
 namespace {
 
-constexpr int kPageStep = kPageRows - 1;  // 22: one line of the old page stays in view
+// 22 at 80x25: one line of the old page stays in view.
+int PageStep() { return PageRows() - 1; }
 
 int64_t LineCount() { return HeaderImage.LineCount; }
 
 }  // namespace
 
 void ShowPage(ViewPosition& view, int64_t first) {
+  const int step = PageStep();
   if (first < 1) first = 1;
-  if (first > LineCount() - kPageStep && LineCount() > kPageStep) first = LineCount() - kPageStep;
-  first = std::min<int64_t>(first, INT32_MAX - kPageStep);
+  if (first > LineCount() - step && LineCount() > step) first = LineCount() - step;
+  first = std::min<int64_t>(first, INT32_MAX - step);
   DrawRows(static_cast<int32_t>(first));
   view.TopLine = static_cast<int32_t>(first);
-  view.BottomLine = static_cast<int32_t>(first + kPageStep);
+  view.BottomLine = static_cast<int32_t>(first + step);
 }
 
 void LineDown(ViewPosition& view) {
   if (view.BottomLine >= LineCount()) return;
-  ScrollAreaUp(1, kFirstTextRow, kScreenCols, kLastTextRow);
+  WholeScreen whole;
+  ScrollAreaUp(1, kFirstTextRow, ScreenWidth, LastTextRow());
   ++view.TopLine;
   ++view.BottomLine;
-  DrawDocumentLine(kLastTextRow, view.BottomLine);
+  DrawDocumentLine(LastTextRow(), view.BottomLine);
 }
 
 void LineUp(ViewPosition& view) {
   if (view.TopLine <= 1) return;
-  ScrollAreaDown(1, kFirstTextRow, kScreenCols, kLastTextRow);
+  WholeScreen whole;
+  ScrollAreaDown(1, kFirstTextRow, ScreenWidth, LastTextRow());
   --view.TopLine;
   --view.BottomLine;
   DrawDocumentLine(kFirstTextRow, view.TopLine);
@@ -62,10 +66,11 @@ void PrevPageStart(ViewPosition& view) {
   ShowPage(view, PageStart(lo));
 }
 
-void PageUp(ViewPosition& view) { ShowPage(view, int64_t{view.TopLine} - kPageStep); }
+void PageUp(ViewPosition& view) { ShowPage(view, int64_t{view.TopLine} - PageStep()); }
 
+// Acts while TopLine < LineCount - 19 at 80x25: three rows short of the last full page.
 void PageDown(ViewPosition& view) {
-  if (view.TopLine < LineCount() - 19) ShowPage(view, int64_t{view.TopLine} + kPageStep);
+  if (view.TopLine < LineCount() - (PageRows() - 4)) ShowPage(view, int64_t{view.TopLine} + PageStep());
 }
 
 void GoToStart(ViewPosition& view) {
@@ -73,7 +78,7 @@ void GoToStart(ViewPosition& view) {
   ShowPage(view, 1);
 }
 
-void GoToEnd(ViewPosition& view) { ShowPage(view, LineCount() - (kPageStep - 1)); }
+void GoToEnd(ViewPosition& view) { ShowPage(view, LineCount() - (PageStep() - 1)); }
 
 void ShiftLeft(ViewPosition& view) {
   LeftColumn = LeftColumn < 11 ? 1 : static_cast<uint8_t>(LeftColumn - 10);

@@ -1,18 +1,19 @@
-// Moving the 23-line text page over the document: one-row scrolling, whole pages, start and
-// end, and from page start to page start. Every command that moves the page goes through
-// ShowPage, LineUp or LineDown.
+// Moving the text page (23 lines at 80x25, PageRows() in general) over the document: one-row
+// scrolling, whole pages, start and end, and from page start to page start. Every command that
+// moves the page goes through ShowPage, LineUp or LineDown.
 #pragma once
 #include <cstdint>
 
-// Which lines are on the page: TopLine on row 2, BottomLine on row 24. After every move
-// BottomLine = TopLine + 22; BottomLine may lie past LineCount (empty rows).
+// Which lines are on the page: TopLine on row 2, BottomLine on the last text row. After
+// every move BottomLine = TopLine + PageRows() - 1 (22 at 80x25); BottomLine may lie past
+// LineCount (empty rows).
 struct ViewPosition {
   int32_t TopLine = 1;
   int32_t BottomLine = 23;
 };
 
-// Clamps first to 1 and, in a document of more than 22 lines, to the last full page; draws the
-// page from it and sets the position.
+// Clamps first to 1 and, in a document longer than a page step (22 lines at 80x25), to the
+// last full page; draws the page from it and sets the position.
 void ShowPage(ViewPosition& view, int64_t first);
 // One row down (the page moves up a line) when BottomLine < LineCount; otherwise nothing.
 void LineDown(ViewPosition& view);

@@ -35,7 +35,7 @@ uint8_t PageAttr() { return PlainTextMode ? WhiteOnBlack : MakeAttr(TextForegrou
 
 void DrawDivider(int row, std::string_view text) {
   const uint8_t attr = PageAttr();
-  WriteAt(1, row, attr, RepeatChar(kScreenCols, kDividerDot));
+  WriteAt(1, row, attr, RepeatChar(static_cast<uint8_t>(ScreenWidth), kDividerDot));
   const std::string_view open = Ui().PageDivider;
   ShortString label(open);
   label.append(text.substr(1, MaxLabelLength(open)));
@@ -48,12 +48,14 @@ void DrawDivider(int row, std::string_view text) {
 uint8_t HitAttr() { return MakeAttr(AccentAttr, BarAttr); }
 
 void DrawTextLine(int row, std::string_view text) {
+  WholeScreen whole;
   if (!text.empty() && static_cast<uint8_t>(text[0]) == kFormFeed) {
     DrawDivider(row, text);
     return;
   }
-  std::array<ScreenCell, kScreenCols> cells;
-  char folded[kScreenCols];
+  const int width = ScreenWidth;
+  std::array<ScreenCell, platform::kMaxScreenCols> cells;
+  char folded[platform::kMaxScreenCols];
   uint8_t foreground = TextForeground;
   uint8_t background = TextBackground;
   int shown = 0;
@@ -66,15 +68,15 @@ void DrawTextLine(int row, std::string_view text) {
       continue;
     }
     if (i + 1 < LeftColumn) continue;
-    if (shown == kScreenCols) break;
+    if (shown == width) break;
     const uint8_t c = static_cast<uint8_t>(text[i]);
     cells[shown] = {c, PlainTextMode ? WhiteOnBlack : MakeAttr(foreground, background)};
     folded[shown] = static_cast<char>(UpCaseChar(c));
     ++shown;
   }
   const ScreenCell blank = {' ', PageAttr()};
-  for (int k = shown; k < kScreenCols; ++k) cells[k] = blank;
-  PutCells(1, row, kScreenCols, row, cells);
+  for (int k = shown; k < width; ++k) cells[k] = blank;
+  PutCells(1, row, width, row, std::span<const ScreenCell>(cells.data(), static_cast<size_t>(width)));
 
   const std::string_view visible(folded, shown);
   const uint8_t hit = HitAttr();
@@ -94,20 +96,24 @@ void DrawDocumentLine(int row, int64_t n) {
 }
 
 void DrawRows(int32_t first) {
-  for (int row = kFirstTextRow; row <= kLastTextRow; ++row) DrawDocumentLine(row, int64_t{first} + row - kFirstTextRow);
+  for (int row = kFirstTextRow; row <= LastTextRow(); ++row)
+    DrawDocumentLine(row, int64_t{first} + row - kFirstTextRow);
 }
 
 void DrawTitleRow() {
-  WriteAt(1, 1, AccentAttr, RepeatChar(kScreenCols, ' '));
+  WholeScreen whole;
+  WriteAt(1, 1, AccentAttr, RepeatChar(static_cast<uint8_t>(ScreenWidth), ' '));
   WriteCentered(1, AccentAttr, UnscrambleText(HeaderImage.Title.Stored()));
 }
 
 void DrawLineIndicator(int32_t line) {
-  constexpr int kColumn = 65;
-  WriteAt(kColumn, kScreenRows, BarAttr, RepeatChar(kScreenCols - kColumn + 1, ' '));
+  constexpr int kWidth = 16;
+  WholeScreen whole;
+  const int column = ScreenWidth - kWidth + 1;
+  WriteAt(column, ScreenHeight, BarAttr, RepeatChar(kWidth, ' '));
   ShortString text(Ui().LineIndicator);
   text.append(NumberToText(line));
-  WriteAt(kColumn, kScreenRows, AccentAttr, text);
+  WriteAt(column, ScreenHeight, AccentAttr, text);
 }
 
 void ResetPageRenderer() {

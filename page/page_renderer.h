@@ -1,15 +1,19 @@
 // Text lines into screen rows: colour codes, page-break dividers, the horizontal view, the
-// 80-cell cut and the highlight marks; also the title row and the line indicator. Row 1 is the
-// title bar, rows 2-24 the text page, row 25 the hint line with the indicator at its right end.
+// cut at the screen's width and the highlight marks; also the title row and the line
+// indicator. The main page covers the whole screen (W x H, 80x25 as the text has it): row 1
+// is the title bar, rows 2 to H-1 the text page, row H the hint line with the indicator at
+// its right end. Every function here draws on the whole screen, whatever window is open.
 #pragma once
 #include <cstdint>
 #include <string_view>
 
+#include "screen/screen_cells.h"
 #include "text/short_string.h"
 
 inline constexpr int kFirstTextRow = 2;
-inline constexpr int kLastTextRow = 24;
-inline constexpr int kPageRows = kLastTextRow - kFirstTextRow + 1;  // 23
+// The last text row and the number of text rows: 24 and 23 at 80x25, 23 and 22 at 80x24.
+inline int LastTextRow() { return ScreenHeight - 1; }
+inline int PageRows() { return LastTextRow() - kFirstTextRow + 1; }
 inline constexpr int kMaxHighlightTerms = 40;
 inline constexpr int kHighlightTermLength = 25;
 
@@ -26,11 +30,11 @@ extern uint8_t HighlightTermCount;
 void DrawTextLine(int row, std::string_view text);
 // Line n of the document on a row; an empty row when n lies outside 1..LineCount.
 void DrawDocumentLine(int row, int64_t n);
-// Rows 2-24 with the lines first..first + 22.
+// The text rows with the lines first..first + PageRows() - 1.
 void DrawRows(int32_t first);
-// Row 1: blanks in AccentAttr and the document title centred on them.
+// Row 1: blanks in AccentAttr over the screen's width and the document title centred on them.
 void DrawTitleRow();
-// "Zeile : " and the line number at columns 65-80 of row 25.
+// "Zeile : " and the line number in the last 16 columns of the last row (65-80 at 80x25).
 void DrawLineIndicator(int32_t line);
 
 // The attribute of the highlight marks: AccentAttr as foreground on BarAttr as background.

@@ -90,6 +90,7 @@ constexpr uint8_t kLetterScan[26] = {
 };
 
 constexpr size_t kMaxSequence = 32;  // longer escape sequences are broken input and dropped
+constexpr size_t kMaxControlString = 4096;  // a longer reply is cut there
 
 // ---- Results -----------------------------------------------------------------------------
 
@@ -179,13 +180,21 @@ Params ParseParams(std::string_view p) {
   return out;
 }
 
+// A report with bit 64 of the button byte is the wheel: 64 up, 65 down; sideways wheels (66,
+// 67) give nothing.
+bool IsWheel(int b) { return (b & 64) != 0; }
+bool IsVerticalWheel(int b) { return IsWheel(b) && (b & 2) == 0; }
+
 MouseEvent MouseFromButtonByte(int b, int col, int row, bool release) {
   MouseEvent m;
   m.button = static_cast<uint8_t>(b & 3);
   m.shift = b & 4;
   m.alt = b & 8;
   m.ctrl = b & 16;
-  m.action = release ? MouseAction::kRelease : (b & 32) ? MouseAction::kMotion : MouseAction::kPress;
+  m.action = IsWheel(b)  ? ((b & 1) ? MouseAction::kWheelDown : MouseAction::kWheelUp)
+             : release  ? MouseAction::kRelease
+             : (b & 32) ? MouseAction::kMotion
+                        : MouseAction::kPress;
   m.col = col < 1 ? 1 : col > kMaxCoordinate ? kMaxCoordinate : col;
   m.row = row < 1 ? 1 : row > kMaxCoordinate ? kMaxCoordinate : row;
   return m;
@@ -210,7 +219,8 @@ Decoded DecodeCsi(std::string_view in, bool more) {
   size_t params_end = i;
   while (i < in.size() && i < kMaxSequence && in[i] >= 0x20 && in[i] <= 0x2F) ++i;
   if (i >= kMaxSequence) return Dropped(i);
-  if (i == in.size()) return more ? NeedMore() : NotMine();
+  // Cut short (a truncated mouse report, "ESC [ 1 ; 5"): dropped, never the Esc key.
+  if (i == in.size()) return more ? NeedMore() : Dropped(i);
   char final = in[i];
   if (final < 0x40 || final > 0x7E) return Dropped(i);  // broken: a control byte inside
   size_t used = i + 1;
@@ -223,13 +233,14 @@ Decoded DecodeCsi(std::string_view in, bool more) {
     int b = static_cast<uint8_t>(in[used]) - 32;
     int col = static_cast<uint8_t>(in[used + 1]) - 32;
     int row = static_cast<uint8_t>(in[used + 2]) - 32;
-    if (b < 0 || (b & 64)) return Dropped(used + 3);  // wheel
+    if (b < 0 || (IsWheel(b) && !IsVerticalWheel(b))) return Dropped(used + 3);
     return Mouse(used + 3, MouseFromButtonByte(b, col, row, (b & 3) == 3 && !(b & 32)));
   }
   // SGR mouse report: ESC [ < b ; col ; row M (press, motion) or m (release).
   if (leader == '<') {
     if ((final != 'M' && final != 'm') || p.odd || p.count != 3 || intermediates ||
-        p.value[0] < 0 || p.value[1] < 0 || p.value[2] < 0 || (p.value[0] & 64))
+        p.value[0] < 0 || p.value[1] < 0 || p.value[2] < 0 || (IsWheel(p.value[0]) && !IsVerticalWheel(p.value[0])) ||
+        (IsWheel(p.value[0]) && final == 'm'))
       return Dropped(used);
     return Mouse(used, MouseFromButtonByte(p.value[0], p.value[1], p.value[2], final == 'm'));
   }
@@ -264,6 +275,30 @@ Decoded DecodeSs3(std::string_view in, bool more) {
   return Dropped(used);
 }
 
+// A control string: OSC (ESC ]), DCS (ESC P), APC (ESC _) or PM (ESC ^), ended by ST
+// (ESC \) or BEL. Terminals send them as replies; all are dropped, complete or not.
+Decoded DecodeControlString(std::string_view in, bool more) {
+  for (size_t i = 2; i < in.size(); ++i) {
+    if (i >= kMaxControlString) return Dropped(i);
+    if (in[i] == '\a') return Dropped(i + 1);
+    if (in[i] == '\x1b') {
+      if (i + 1 == in.size()) return more ? NeedMore() : Dropped(in.size());
+      return Dropped(in[i + 1] == '\\' ? i + 2 : i);  // another ESC: the string was broken off
+    }
+  }
+  return more ? NeedMore() : Dropped(in.size());
+}
+
+// ESC P opens a device control string only with what a reply holds next (a digit, "$", ">",
+// ...); ESC P and a letter or nothing is Alt with P.
+bool OpensControlString(std::string_view in) {
+  const uint8_t next = static_cast<uint8_t>(in[1]);
+  if (next == ']' || next == '_' || next == '^') return true;
+  if (next != 'P' || in.size() < 3) return false;
+  const char third = in[2];
+  return (third >= '0' && third <= '9') || std::string_view("$>+!=|<;{").find(third) != std::string_view::npos;
+}
+
 Decoded DecodeEscape(const DecoderConfig& config, std::string_view in, bool more) {
   if (in.size() == 1) return more ? NeedMore() : Key(1, 27, 0x01);
 
@@ -278,6 +313,7 @@ Decoded DecodeEscape(const DecoderConfig& config, std::string_view in, bool more
   if (longer && more) return NeedMore();
   if (i >= 0) return Named(kLiteralKeys[i].bytes.size(), kLiteralKeys[i].key, 0);
 
+  if (OpensControlString(in)) return DecodeControlString(in, more);
   Decoded d;
   uint8_t next = static_cast<uint8_t>(in[1]);
   if (next == '[') d = DecodeCsi(in, more);

@@ -17,7 +17,8 @@ namespace platform::input {
 
 enum class Status { kMatched, kNotMine, kNeedMore };
 
-enum class MouseAction : uint8_t { kPress, kRelease, kMotion };
+// The wheel's notches arrive as their own reports: up (away from the user) and down.
+enum class MouseAction : uint8_t { kPress, kRelease, kMotion, kWheelUp, kWheelDown };
 
 // One mouse report as the terminal sends it.
 struct MouseEvent {

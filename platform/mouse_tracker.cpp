@@ -9,7 +9,8 @@ std::optional<TrackedReport> MouseTracker::Feed(const MouseEvent& e) {
   auto pressed = [](uint16_t bits) {
     return static_cast<uint16_t>((bits & 1 ? 2 : 0) | (bits & 2 ? 8 : 0) | (bits & 4 ? 32 : 0));
   };
-  bool inside = e.col >= 1 && e.col <= kScreenCols && e.row >= 1 && e.row <= kScreenRows;
+  const int cols = VideoCols(), rows = VideoRows();
+  bool inside = e.col >= 1 && e.col <= cols && e.row >= 1 && e.row <= rows;
   uint16_t condition = 0;
   switch (e.action) {
     case MouseAction::kPress: {
@@ -43,9 +44,15 @@ std::optional<TrackedReport> MouseTracker::Feed(const MouseEvent& e) {
       if (!inside && buttons_ == 0) return std::nullopt;
       condition = 1;
       break;
+    case MouseAction::kWheelUp:
+    case MouseAction::kWheelDown: {
+      if (!inside) return std::nullopt;
+      const uint16_t notch = e.action == MouseAction::kWheelDown ? 0x0100 : 0xFF00;  // +1, -1
+      return TrackedReport{kWheelMoved, static_cast<uint16_t>(buttons_ | notch), e.col, e.row, e.alt};
+    }
   }
-  int col = e.col < 1 ? 1 : e.col > kScreenCols ? kScreenCols : e.col;
-  int row = e.row < 1 ? 1 : e.row > kScreenRows ? kScreenRows : e.row;
+  int col = e.col < 1 ? 1 : e.col > cols ? cols : e.col;
+  int row = e.row < 1 ? 1 : e.row > rows ? rows : e.row;
   return TrackedReport{condition, buttons_, col, row, e.alt};
 }
 

@@ -45,16 +45,6 @@ constexpr uint64_t kPrinterListMs = 2000;
 // The answer for a name that resolves to the running executable.
 constexpr int kOwnFileRefused = EPERM;
 
-// 0..2 for LPT1..LPT3 and PRN, -1 for a file name.
-int PrinterPort(std::string_view name) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  std::string n;
-  for (char c : name) n += upper(c);
-  if (n == "PRN") return 0;
-  if (n.size() == 4 && n.starts_with("LPT") && n[3] >= '1' && n[3] <= '3') return n[3] - '1';
-  return -1;
-}
-
 // The opened file is the running executable (same inode on the same device, which also
 // catches symbolic and hard links).
 bool IsOwnExecutable(const struct stat& target) {
@@ -242,7 +232,7 @@ void ResetPrinterRoutes() { g_routes = PrinterRoutes{}; }
 
 int OpenOutput(OutputDevice& out, std::string_view name) {
   out = OutputDevice{};
-  int port = PrinterPort(name);
+  int port = PrinterPortOf(name);
   int error = 0;
   if (port < 0) {
     out.utf8 = true;

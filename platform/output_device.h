@@ -20,6 +20,16 @@
 
 namespace platform {
 
+// 0..2 for LPT1..LPT3 and PRN, -1 for a file name.
+inline int PrinterPortOf(std::string_view name) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  std::string n;
+  for (char c : name) n += upper(c);
+  if (n == "PRN") return 0;
+  if (n.size() == 4 && n.starts_with("LPT") && n[3] >= '1' && n[3] <= '3') return n[3] - '1';
+  return -1;
+}
+
 // Called while a write waits for a target that is full (a stalled pipe, a printer that is
 // off line), every few milliseconds and after a signal; false gives up the wait, and the
 // write then answers kOutputStopped.

@@ -9,12 +9,14 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
 namespace {
 Backend* g_backend = nullptr;
-uint8_t g_video[kScreenBytes];
+uint8_t g_video[kMaxScreenCols * kMaxScreenRows * 2];
+int g_video_cols = kScreenCols, g_video_rows = kScreenRows;
 std::string g_exe_path_override;
 int64_t g_free_memory_override = -1;
 int g_rows_kept = 0;
@@ -29,6 +31,14 @@ Backend& CurrentBackend() {
 }
 
 uint8_t* VideoMemory() { return g_video; }
+int VideoCols() { return g_video_cols; }
+int VideoRows() { return g_video_rows; }
+
+void SetVideoSize(int cols, int rows) {
+  g_video_cols = cols < 1 ? 1 : cols > kMaxScreenCols ? kMaxScreenCols : cols;
+  g_video_rows = rows < 1 ? 1 : rows > kMaxScreenRows ? kMaxScreenRows : rows;
+  std::memset(g_video, 0, sizeof g_video);
+}
 
 bool ReaderLocaleIsGerman() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -65,7 +75,7 @@ int32_t LargestFreeBlock() {
 
 void SetLargestFreeBlockForTest(int64_t bytes) { g_free_memory_override = bytes; }
 
-void KeepRowsAfterExit(int rows) { g_rows_kept = rows < 0 ? 0 : rows > kScreenRows ? kScreenRows : rows; }
+void KeepRowsAfterExit(int rows) { g_rows_kept = rows < 0 ? 0 : rows > g_video_rows ? g_video_rows : rows; }
 int RowsKeptAfterExit() { return g_rows_kept; }
 
 void AddExitProcedure(void (*procedure)()) { g_exit_procedures.push_back(procedure); }

@@ -12,9 +12,21 @@
 
 namespace platform {
 
+// The text's screen: 80x25 cells, the size the buffer starts with and the frame every
+// window is drawn in on a larger one.
 inline constexpr int kScreenCols = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenBytes = kScreenCols * kScreenRows * 2;
+// The smallest window the viewer works in, and the largest it uses (a mouse report holds
+// a column and a row as bytes); a larger window shows the screen at its top left.
+inline constexpr int kMinScreenCols = 80;
+inline constexpr int kMinScreenRows = 24;
+inline constexpr int kMaxScreenCols = 255;
+inline constexpr int kMaxScreenRows = 255;
+
+// The exit code when the terminal cannot show the screen: no cursor addressing, or a window
+// below 80x24 that the user left with Esc.
+inline constexpr int kExitNoScreen = 3;
 
 // Video modes as the BIOS reports them.
 inline constexpr int kModeColourText = 3;
@@ -27,10 +39,12 @@ struct BiosKey {
 };
 
 // Called by the "driver" for every report that matches the installed event mask, with the
-// condition mask (1 movement, 2 left pressed, 4 left released, ...), the button state
-// (bit 0 left) and the pointer position in virtual pixels: x = (column - 1) * 8,
-// y = (row - 1) * 8.
+// condition mask (1 movement, 2 left pressed, 4 left released, ..., 128 the wheel turned),
+// the button state (bit 0 left; with the wheel, bits 8-15 its notches as a signed byte,
+// positive towards the user) and the pointer position in virtual pixels:
+// x = (column - 1) * 8, y = (row - 1) * 8.
 using MouseReportHandler = void (*)(uint16_t condition, uint16_t buttons, int16_t x, int16_t y);
+inline constexpr uint16_t kWheelMoved = 0x80;
 
 class Backend {
  public:
@@ -42,6 +56,12 @@ class Backend {
   virtual void SetCursorScanLines(int start, int end) = 0;
   // Shows what changed in the cell buffer (also done by every wait).
   virtual void Flush() = 0;
+  // The size the screen can have now, in cells, cut to kMaxScreenCols x kMaxScreenRows;
+  // below kMinScreenCols x kMinScreenRows while the window is too small.
+  virtual void WindowSize(int& cols, int& rows) {
+    cols = kScreenCols;
+    rows = kScreenRows;
+  }
 
   // Keyboard.
   virtual bool KeyPressed() = 0;
@@ -63,9 +83,12 @@ class Backend {
   virtual void SleepMs(uint32_t ms) = 0;
   virtual void Bell() = 0;
 
-  // Screen size handling for an unsupported video mode: tells the user that 80x25 is
-  // needed and waits; true once the screen is usable, false when the user gave up (Esc).
+  // Screen size handling for an unsupported video mode: tells the user that a larger window
+  // is needed and waits; true once the screen is usable, false when it cannot be (the
+  // terminal cannot show it, or the user gave up with Esc).
   virtual bool WaitForUsableScreen() = 0;
+  // After WaitForUsableScreen said false: why, for the user (code page 437).
+  virtual std::string UnusableScreenReason() { return {}; }
   // False when standard output is not a terminal (the document is then written as text).
   virtual bool IsInteractive() = 0;
 
@@ -78,8 +101,14 @@ void InstallBackend(Backend* backend);
 Backend& CurrentBackend();
 
 // ---- Video -------------------------------------------------------------------------------
-// The 80x25 text buffer: character byte, then attribute byte, per cell, row after row.
+// The text buffer: character byte, then attribute byte, per cell, row after row, VideoCols()
+// cells to a row (80x25 until the screen layer sets another size).
 uint8_t* VideoMemory();
+int VideoCols();
+int VideoRows();
+// Lays the buffer out as cols x rows (clamped to the limits above), every cell cleared.
+void SetVideoSize(int cols, int rows);
+inline void WindowSize(int& cols, int& rows) { CurrentBackend().WindowSize(cols, rows); }
 inline int VideoMode() { return CurrentBackend().VideoMode(); }
 inline void SetCursorPosition(int col, int row) { CurrentBackend().SetCursorPosition(col, row); }
 inline void SetCursorScanLines(int start, int end) { CurrentBackend().SetCursorScanLines(start, end); }
@@ -106,6 +135,7 @@ inline void Bell() { CurrentBackend().Bell(); }
 
 // ---- Screen availability ------------------------------------------------------------------
 inline bool WaitForUsableScreen() { return CurrentBackend().WaitForUsableScreen(); }
+inline std::string UnusableScreenReason() { return CurrentBackend().UnusableScreenReason(); }
 inline bool IsInteractive() { return CurrentBackend().IsInteractive(); }
 
 // ---- Program ------------------------------------------------------------------------------

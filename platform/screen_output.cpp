@@ -72,6 +72,10 @@ char32_t GlyphOf(uint8_t ch, const Style& style) { return style.hidden ? U' ' : 
 
 void Renderer::Reset(const Traits& traits) {
   traits_ = traits;
+  traits_.cols = traits.cols < 1 ? 1 : traits.cols > kMaxScreenCols ? kMaxScreenCols : traits.cols;
+  traits_.rows = traits.rows < 1 ? 1 : traits.rows > kMaxScreenRows ? kMaxScreenRows : traits.rows;
+  shown_.assign(static_cast<size_t>(traits_.cols * traits_.rows), Shown{});
+  cols_ = rows_ = stride_ = 0;
   for (int a = 0; a < 256; ++a) {
     styles_[a] = StyleOf(static_cast<uint8_t>(a), traits.depth);
     const Style& s = styles_[a];
@@ -95,19 +99,23 @@ bool Renderer::Same(const Shown& shown, uint8_t ch, uint8_t attr) const {
 }
 
 bool Renderer::RowShows(int shown_row, const uint8_t* cells, int row) const {
-  const uint8_t* w = cells + row * kScreenCols * 2;
-  for (int c = 0; c < kScreenCols; ++c)
-    if (!Same(shown_[shown_row][c], w[c * 2], w[c * 2 + 1])) return false;
+  const uint8_t* w = Row(cells, row);
+  for (int c = 0; c < cols_; ++c)
+    if (!Same(At(shown_row, c), w[c * 2], w[c * 2 + 1])) return false;
   return true;
 }
 
-void Renderer::Update(const uint8_t* cells, int cursor_col, int cursor_row, CursorShape shape,
+void Renderer::Update(const uint8_t* cells, int cols, int rows, int cursor_col, int cursor_row, CursorShape shape,
                       std::string& out) {
+  const int covered_cols = cols < traits_.cols ? cols : traits_.cols;
+  const int covered_rows = rows < traits_.rows ? rows : traits_.rows;
+  if (covered_cols != cols_ || covered_rows != rows_ || cols != stride_) valid_ = false;  // a new layout
+  cols_ = covered_cols, rows_ = covered_rows, stride_ = cols;
   if (!valid_) Clear(out);
   // The row a scroll brought in first: the cursor and the colours are there already.
   int fresh = ScrollIfMoved(cells, out);
   if (fresh >= 0) UpdateRow(fresh, cells, out);
-  for (int r = 0; r < kScreenRows; ++r) UpdateRow(r, cells, out);
+  for (int r = 0; r < rows_; ++r) UpdateRow(r, cells, out);
   if (shape != CursorShape::kHidden) MoveTo(cursor_row - 1, cursor_col - 1, out);
   if (shape_ != shape) {
     if (shape == CursorShape::kHidden) {
@@ -142,8 +150,7 @@ void Renderer::Notice(std::string_view utf8, std::string& out) {
 void Renderer::Clear(std::string& out) {
   SetPlain(out);
   out += "\x1b[2J";
-  for (auto& row : shown_)
-    for (Shown& cell : row) cell = Shown{};
+  for (Shown& cell : shown_) cell = Shown{};
   valid_ = true;
 }
 
@@ -156,9 +163,9 @@ int Renderer::ScrollIfMoved(const uint8_t* cells, std::string& out) {
   bool best_up = true;
   for (bool up : {true, false}) {
     int start = -1, gain = 0;
-    for (int r = 0; r <= kScreenRows; ++r) {
+    for (int r = 0; r <= rows_; ++r) {
       int from = up ? r + 1 : r - 1;
-      bool moved = r < kScreenRows && from >= 0 && from < kScreenRows && RowShows(from, cells, r);
+      bool moved = r < rows_ && from >= 0 && from < rows_ && RowShows(from, cells, r);
       if (moved) {
         if (start < 0) start = r, gain = 0;
         if (!RowShows(r, cells, r)) ++gain;
@@ -174,33 +181,35 @@ int Renderer::ScrollIfMoved(const uint8_t* cells, std::string& out) {
   int top = best_up ? best_top : best_top - 1, bottom = best_up ? best_bottom + 1 : best_bottom;
   int fresh = best_up ? bottom : top;
   SetRegion(top, bottom, out);
-  bool filled = traits_.bce && traits_.cols == kScreenCols;  // wider: keep the rest default
+  bool filled = traits_.bce && traits_.cols == cols_;  // wider: keep the rest default
   if (filled)
-    SetAttr(cells[(fresh * kScreenCols + kScreenCols - 1) * 2 + 1], out);
+    SetAttr(Row(cells, fresh)[(cols_ - 1) * 2 + 1], out);
   else
     SetPlain(out);
   MoveTo(fresh, 0, out);
   out += best_up ? "\n" : "\x1bM";
+  // The whole width of the terminal moves, beyond the buffer too.
   if (best_up)
     for (int r = top; r < bottom; ++r)
-      for (int c = 0; c < kScreenCols; ++c) shown_[r][c] = shown_[r + 1][c];
+      for (int c = 0; c < traits_.cols; ++c) At(r, c) = At(r + 1, c);
   else
     for (int r = bottom; r > top; --r)
-      for (int c = 0; c < kScreenCols; ++c) shown_[r][c] = shown_[r - 1][c];
-  for (Shown& cell : shown_[fresh]) cell = filled ? Shown{' ', static_cast<uint8_t>(sgr_), false} : Shown{};
+      for (int c = 0; c < traits_.cols; ++c) At(r, c) = At(r - 1, c);
+  const Shown blank = filled ? Shown{' ', static_cast<uint8_t>(sgr_), false} : Shown{};
+  for (int c = 0; c < traits_.cols; ++c) At(fresh, c) = blank;
   return fresh;
 }
 
 void Renderer::UpdateRow(int row, const uint8_t* cells, std::string& out) {
-  const uint8_t* w = cells + row * kScreenCols * 2;
-  auto differs = [&](int c) { return !Same(shown_[row][c], w[c * 2], w[c * 2 + 1]); };
-  for (int c = 0; c < kScreenCols;) {
+  const uint8_t* w = Row(cells, row);
+  auto differs = [&](int c) { return !Same(At(row, c), w[c * 2], w[c * 2 + 1]); };
+  for (int c = 0; c < cols_;) {
     if (!differs(c)) {
       ++c;
       continue;
     }
     int last = c;
-    for (int j = c + 1; j < kScreenCols && j - last <= kBridge; ++j)
+    for (int j = c + 1; j < cols_ && j - last <= kBridge; ++j)
       if (differs(j)) last = j;
     int end = last + 1;
     // A tail of blanks that look alike is erased rather than written.
@@ -209,7 +218,7 @@ void Renderer::UpdateRow(int row, const uint8_t* cells, std::string& out) {
     while (tail > c && IsBlank(w[(tail - 1) * 2], w[(tail - 1) * 2 + 1]) &&
            blank_key_[w[(tail - 1) * 2 + 1]] == blank_key_[tail_attr])
       --tail;
-    bool to_edge = end == kScreenCols && traits_.cols == kScreenCols;
+    bool to_edge = end == cols_ && traits_.cols == cols_;
     bool erase = traits_.bce && end - tail >= kMinErase && (traits_.erase_chars || to_edge);
     int write_end = erase ? tail : end;
     MoveTo(row, c, out);
@@ -217,14 +226,14 @@ void Renderer::UpdateRow(int row, const uint8_t* cells, std::string& out) {
       uint8_t ch = w[j * 2], attr = w[j * 2 + 1];
       SetAttr(attr, out);
       cp437::AppendUtf8(out, GlyphOf(ch, styles_[attr]));
-      shown_[row][j] = Shown{ch, attr, false};
+      At(row, j) = Shown{ch, attr, false};
     }
-    col_ = write_end < kScreenCols ? write_end : -1;  // after the last column: not sure where
+    col_ = write_end < traits_.cols ? write_end : -1;  // after the last column: not sure where
     if (erase) {
       MoveTo(row, tail, out);
       SetAttr(tail_attr, out);
       out += to_edge ? "\x1b[K" : Csi(end - tail, 'X');
-      for (int j = tail; j < end; ++j) shown_[row][j] = Shown{' ', tail_attr, false};
+      for (int j = tail; j < end; ++j) At(row, j) = Shown{' ', tail_attr, false};
     }
     c = end;
   }

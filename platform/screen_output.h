@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -41,7 +42,7 @@ enum class CursorShape { kHidden, kUnderline, kBlock };
 
 struct Traits {
   Depth depth = Depth::kSixteen;
-  int rows = kScreenRows, cols = kScreenCols;  // the terminal's size, at least 80x25
+  int rows = kScreenRows, cols = kScreenCols;  // the terminal's size
   bool bce = false;            // erased and scrolled-in cells take the current background
   bool scroll_region = false;  // DECSTBM, index and reverse index
   bool erase_chars = false;    // ECH
@@ -52,9 +53,10 @@ class Renderer {
  public:
   // Forgets what the terminal shows: the next Update clears it and paints every cell.
   void Reset(const Traits& traits);
-  // Appends the bytes that make the terminal show `cells` (the 80x25 buffer, at its top
-  // left) and the cursor (1-based column and row).
-  void Update(const uint8_t* cells, int cursor_col, int cursor_row, CursorShape shape, std::string& out);
+  // Appends the bytes that make the terminal show `cells` (a buffer of cols x rows cells,
+  // at the terminal's top left, cut to its size) and the cursor (1-based column and row).
+  void Update(const uint8_t* cells, int cols, int rows, int cursor_col, int cursor_row, CursorShape shape,
+              std::string& out);
   // Appends a cleared screen with one centred line of UTF-8 text (cut to the terminal's
   // width); the next Update repaints.
   void Notice(std::string_view utf8, std::string& out);
@@ -65,6 +67,9 @@ class Renderer {
     bool plain = true;  // erased with the terminal's default colours
   };
 
+  Shown& At(int row, int col) { return shown_[static_cast<size_t>(row * traits_.cols + col)]; }
+  const Shown& At(int row, int col) const { return shown_[static_cast<size_t>(row * traits_.cols + col)]; }
+  const uint8_t* Row(const uint8_t* cells, int row) const { return cells + static_cast<size_t>(row * stride_ * 2); }
   bool IsBlank(uint8_t ch, uint8_t attr) const;
   bool Same(const Shown& shown, uint8_t ch, uint8_t attr) const;
   bool RowShows(int shown_row, const uint8_t* cells, int row) const;
@@ -80,7 +85,9 @@ class Renderer {
   Style styles_[256];
   int blank_key_[256] = {};  // what a blank cell of that attribute shows
   bool valid_ = false;
-  Shown shown_[kScreenRows][kScreenCols];
+  std::vector<Shown> shown_;  // the terminal's cells, row after row
+  int cols_ = 0, rows_ = 0;   // the part of the terminal the buffer covers
+  int stride_ = 0;            // cells to a row of the buffer
   int row_ = -1, col_ = -1;  // the terminal's cursor, 0-based; -1 unknown
   static constexpr int kUnknown = -1, kPlain = -2;
   int sgr_ = kUnknown;  // the attribute byte the terminal draws with, or kUnknown, kPlain

@@ -10,12 +10,13 @@ namespace platform::script {
 namespace {
 
 struct Item {
-  bool is_key;
+  bool is_key;  // else a mouse report, or a resize when cols_to > 0
   BiosKey key;
   uint16_t condition, buttons;
   int col, row;
   bool alt;
   uint32_t at_ms;
+  int cols_to = 0, rows_to = 0;
 };
 
 class ScriptedBackend final : public Backend {
@@ -32,11 +33,13 @@ class ScriptedBackend final : public Backend {
   MouseReportHandler handler = nullptr;
   bool alt = false;
   int shows = 0, hides = 0;
+  int window_cols = kScreenCols, window_rows = kScreenRows;
 
   int VideoMode() override { return mode; }
   void SetCursorPosition(int col, int row) override { cursor_col = col, cursor_row = row; }
   void SetCursorScanLines(int start, int end) override { cursor_start = start, cursor_end = end; }
   void Flush() override { ++flushes; }
+  void WindowSize(int& cols, int& rows) override { cols = window_cols, rows = window_rows; }
 
   bool Due(const Item& i) const { return i.at_ms <= now; }
 
@@ -65,6 +68,11 @@ class ScriptedBackend final : public Backend {
       return;
     }
     if (front.is_key) return;
+    if (front.cols_to > 0) {
+      window_cols = front.cols_to, window_rows = front.rows_to;
+      queue.pop_front();
+      return;
+    }
     DeliverMouse();
   }
 
@@ -97,7 +105,8 @@ class ScriptedBackend final : public Backend {
   void SleepMs(uint32_t ms) override {
     ++flushes;
     now += ms;
-    while (!queue.empty() && !queue.front().is_key && Due(queue.front())) DeliverMouse();
+    while (!queue.empty() && !queue.front().is_key && queue.front().cols_to == 0 && Due(queue.front()))
+      DeliverMouse();
   }
   void Bell() override { ++bells; }
 
@@ -121,7 +130,7 @@ void Install(int video_mode, bool mouse_present, bool interactive) {
   g_script.mode = video_mode;
   g_script.mouse_present = mouse_present;
   g_script.interactive = interactive;
-  std::memset(VideoMemory(), 0, kScreenBytes);
+  SetVideoSize(kScreenCols, kScreenRows);
   KeepRowsAfterExit(0);
   InstallBackend(&g_script);
 }
@@ -149,7 +158,14 @@ void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt, uin
 
 void Press(int col, int row, bool alt, uint32_t at_ms) { Mouse(2, 1, col, row, alt, at_ms); }
 void Release(int col, int row, bool alt, uint32_t at_ms) { Mouse(4, 0, col, row, alt, at_ms); }
+void Wheel(int col, int row, bool down, uint32_t at_ms) {
+  Mouse(kWheelMoved, down ? 0x0100 : 0xFF00, col, row, false, at_ms);
+}
 void SetScreenUsableAnswer(bool usable) { g_script.usable_answer = usable; }
+void SetWindowSize(int cols, int rows) { g_script.window_cols = cols, g_script.window_rows = rows; }
+void Resize(int cols, int rows) {
+  Enqueue(Item{false, BiosKey{0, 0}, 0, 0, 0, 0, false, 0, cols < 1 ? 1 : cols, rows});
+}
 
 size_t Pending() { return g_script.queue.size(); }
 uint32_t Now() { return g_script.now; }
@@ -163,8 +179,8 @@ bool MouseInstalled() { return g_script.handler != nullptr; }
 int MouseShows() { return g_script.shows; }
 int MouseHides() { return g_script.hides; }
 
-uint8_t CharAt(int col, int row) { return VideoMemory()[((row - 1) * kScreenCols + (col - 1)) * 2]; }
-uint8_t AttrAt(int col, int row) { return VideoMemory()[((row - 1) * kScreenCols + (col - 1)) * 2 + 1]; }
+uint8_t CharAt(int col, int row) { return VideoMemory()[((row - 1) * VideoCols() + (col - 1)) * 2]; }
+uint8_t AttrAt(int col, int row) { return VideoMemory()[((row - 1) * VideoCols() + (col - 1)) * 2 + 1]; }
 
 std::string Text(int row, int c1, int c2) {
   std::string s;
@@ -172,12 +188,12 @@ std::string Text(int row, int c1, int c2) {
   return s;
 }
 
-std::string RowText(int row) { return Text(row, 1, kScreenCols); }
+std::string RowText(int row) { return Text(row, 1, VideoCols()); }
 
 std::string ScreenDump() {
   std::string out;
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) cp437::AppendUtf8(out, cp437::kGlyph[CharAt(c, r)]);
+  for (int r = 1; r <= VideoRows(); ++r) {
+    for (int c = 1; c <= VideoCols(); ++c) cp437::AppendUtf8(out, cp437::kGlyph[CharAt(c, r)]);
     out += '\n';
   }
   return out;
@@ -186,8 +202,8 @@ std::string ScreenDump() {
 std::string AttrDump() {
   std::string out;
   char hex[4];
-  for (int r = 1; r <= kScreenRows; ++r) {
-    for (int c = 1; c <= kScreenCols; ++c) {
+  for (int r = 1; r <= VideoRows(); ++r) {
+    for (int c = 1; c <= VideoCols(); ++c) {
       std::snprintf(hex, sizeof hex, "%02X", AttrAt(c, r));
       out += hex;
     }

@@ -34,10 +34,16 @@ void Mouse(uint16_t condition, uint16_t buttons, int col, int row, bool alt = fa
 // Shorthands: a plain press (condition 2, left down), a release (condition 4, none down).
 void Press(int col, int row, bool alt = false, uint32_t at_ms = 0);
 void Release(int col, int row, bool alt = false, uint32_t at_ms = 0);
+// One notch of the wheel at a cell: down (towards the user) or up.
+void Wheel(int col, int row, bool down, uint32_t at_ms = 0);
 // Called at every poll for a key, while the program runs on (a walk over its screens).
 void OnKeyPoll(std::function<void()> hook);
 // Queues a change of the answer WaitForUsableScreen gives.
 void SetScreenUsableAnswer(bool usable);
+// The window's size from now on, as WindowSize reports it (80x25 after Install).
+void SetWindowSize(int cols, int rows);
+// Queues a change of the window's size, taken at the idle call that reaches it.
+void Resize(int cols, int rows);
 
 size_t Pending();        // queued items not yet taken
 uint32_t Now();          // the virtual clock
@@ -54,9 +60,9 @@ int MouseHides();
 // The cell buffer read back.
 uint8_t CharAt(int col, int row);  // 1-based
 uint8_t AttrAt(int col, int row);
-std::string RowText(int row);      // 80 bytes, code page 437
-std::string ScreenDump();          // 25 rows as UTF-8 text, one per line
-std::string AttrDump();            // 25 rows of 80 two-digit hex attributes
+std::string RowText(int row);      // a row of the buffer (80 bytes at 80x25), code page 437
+std::string ScreenDump();          // every row as UTF-8 text, one per line
+std::string AttrDump();            // every row as two-digit hex attributes
 // A range of a row: the text of columns c1..c2.
 std::string Text(int row, int c1, int c2);
 

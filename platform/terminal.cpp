@@ -17,6 +17,8 @@
 #include <string>
 
 #include "platform/terminal_backend.h"
+#include "text/cp437.h"
+#include "text/ui_text.h"
 
 namespace platform {
 namespace tty {
@@ -27,8 +29,6 @@ using output::Depth;
 
 constexpr char kAltSendsEscOn[] = "\x1b[?1036h";
 constexpr char kAltSendsEscOff[] = "\x1b[?1036l";
-constexpr char kNotice[] = "Bitte das Fenster auf mindestens 80x25 Zeichen vergr\u00f6\u00dfern";
-constexpr char kNoticeEsc[] = " (Esc: Ende)";
 
 }  // namespace
 
@@ -36,13 +36,23 @@ int TerminalBackend::VideoMode() {
   Probe();
   if (!interactive_) return kModeColourText;
   int rows = 0, cols = 0;
-  if (!terminfo_ || (Size(rows, cols) && (rows < kScreenRows || cols < kScreenCols))) return kModeUnsupported;
+  if (!terminfo_ || (Size(rows, cols) && TooSmall(rows, cols))) return kModeUnsupported;
   return traits_.depth == Depth::kMono ? kModeMonoText : kModeColourText;
 }
 
+void TerminalBackend::WindowSize(int& cols, int& rows) {
+  Probe();
+  cols = kScreenCols, rows = kScreenRows;
+  if (!interactive_ || !terminfo_) return;
+  if (!set_up_) Size(rows, cols);  // before the set-up: as the terminal says now
+  else cols = traits_.cols, rows = traits_.rows;
+  cols = cols > kMaxScreenCols ? kMaxScreenCols : cols;
+  rows = rows > kMaxScreenRows ? kMaxScreenRows : rows;
+}
+
 void TerminalBackend::SetCursorPosition(int col, int row) {
-  cursor_col_ = col < 1 ? 1 : col > kScreenCols ? kScreenCols : col;
-  cursor_row_ = row < 1 ? 1 : row > kScreenRows ? kScreenRows : row;
+  cursor_col_ = col < 1 ? 1 : col > VideoCols() ? VideoCols() : col;
+  cursor_row_ = row < 1 ? 1 : row > VideoRows() ? VideoRows() : row;
 }
 
 void TerminalBackend::SetCursorScanLines(int start, int end) {
@@ -54,17 +64,21 @@ void TerminalBackend::Flush() {
   ServiceSignals();
   if (too_small_) return;
   const uint8_t* video = VideoMemory();
+  const int cols = VideoCols(), rows = VideoRows();
+  const size_t bytes = static_cast<size_t>(cols * rows * 2);
   bool mouse = WantMouse();
-  if (flushed_valid_ && std::memcmp(video, flushed_, kScreenBytes) == 0 && cursor_ == flushed_cursor_ &&
+  if (flushed_valid_ && cols == flushed_cols_ && rows == flushed_rows_ &&
+      std::memcmp(video, flushed_.data(), bytes) == 0 && cursor_ == flushed_cursor_ &&
       (cursor_ == CursorShape::kHidden || (cursor_col_ == flushed_col_ && cursor_row_ == flushed_row_)) &&
       mouse == mouse_reporting_)
     return;
   std::string out;
   if (mouse != mouse_reporting_) out += mouse ? kMouseOn : kMouseOff;
   mouse_reporting_ = mouse;
-  renderer_.Update(video, cursor_col_, cursor_row_, cursor_, out);
+  renderer_.Update(video, cols, rows, cursor_col_, cursor_row_, cursor_, out);
   WriteOut(out);
-  std::memcpy(flushed_, video, kScreenBytes);
+  flushed_.assign(video, video + bytes);
+  flushed_cols_ = cols, flushed_rows_ = rows;
   flushed_valid_ = true;
   flushed_cursor_ = cursor_, flushed_col_ = cursor_col_, flushed_row_ = cursor_row_;
 }
@@ -83,23 +97,33 @@ void TerminalBackend::Bell() {
 bool TerminalBackend::WaitForUsableScreen() {
   Probe();
   if (!interactive_) return true;
-  if (!terminfo_) {
-    WriteOut("Dieses Terminal (TERM) kann keinen Bildschirm mit 80x25 Zeichen zeigen.\r\n");
-    return false;
-  }
+  if (!terminfo_) return false;
   waiting_for_screen_ = true;
-  if (Ready() && too_small_) ShowNotice();  // now with the way out
-  bool given_up = false;
-  while (set_up_ && too_small_ && !given_up) {
-    keys_.clear();
+  Ready();  // the set-up shows the request to enlarge the window
+  given_up_ = false;
+  // Keys typed meanwhile stay for the viewer; Esc ends the wait (Ctrl-C ends the program).
+  std::deque<BiosKey> typed;
+  while (set_up_ && too_small_ && !given_up_) {
     WaitForInput(100);
-    for (const BiosKey& k : keys_) given_up |= k.ch == 27;
+    for (const BiosKey& k : keys_) {
+      given_up_ |= k.ch == 27;
+      if (typed.size() < kMaxQueuedKeys) typed.push_back(k);
+    }
+    keys_.clear();
   }
-  keys_.clear();
+  keys_ = given_up_ ? std::deque<BiosKey>{} : typed;
   waiting_for_screen_ = false;
-  if (given_up) return false;
+  if (given_up_) return false;
   Flush();
   return set_up_;
+}
+
+std::string TerminalBackend::UnusableScreenReason() {
+  const UiTexts& ui = Ui();
+  if (!terminfo_)
+    return std::string(ui.NoCursorAddressingBefore) + term_name_ + std::string(ui.NoCursorAddressingAfter);
+  if (given_up_) return std::string(ui.WindowTooSmall);
+  return {};
 }
 
 bool TerminalBackend::IsInteractive() {
@@ -173,7 +197,7 @@ void TerminalBackend::EnterScreen() {
   bool known = Size(rows, cols);
   traits_.rows = known ? rows : kScreenRows;
   traits_.cols = known ? cols : kScreenCols;
-  too_small_ = known && (rows < kScreenRows || cols < kScreenCols);
+  too_small_ = known && TooSmall(rows, cols);
   renderer_.Reset(traits_);
   flushed_valid_ = false;
   if (too_small_) ShowNotice();
@@ -196,10 +220,9 @@ void TerminalBackend::BuildResetString() {
   g_reset_len = static_cast<sig_atomic_t>(s.size());
 }
 
-// One centred line instead of the grid while the terminal is smaller than 80x25.
+// One centred line instead of the grid while the terminal is smaller than 80x24.
 void TerminalBackend::ShowNotice() {
-  std::string text = kNotice, out;
-  if (waiting_for_screen_) text += kNoticeEsc;
+  std::string text = cp437::ToUtf8(std::string(Ui().EnlargeWindow) + std::string(Ui().EnlargeWindowEsc)), out;
   renderer_.Notice(text, out);
   WriteOut(out);
   flushed_valid_ = false;
@@ -209,7 +232,7 @@ void TerminalBackend::OnResize() {
   int rows = 0, cols = 0;
   if (!Size(rows, cols)) return;
   traits_.rows = rows, traits_.cols = cols;
-  too_small_ = rows < kScreenRows || cols < kScreenCols;
+  too_small_ = TooSmall(rows, cols);
   renderer_.Reset(traits_);
   flushed_valid_ = false;
   if (too_small_)

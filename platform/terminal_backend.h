@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_decoder.h"
 #include "platform/mouse_tracker.h"
@@ -65,6 +66,7 @@ class TerminalBackend final : public Backend {
   void SetCursorPosition(int col, int row) override;
   void SetCursorScanLines(int start, int end) override;
   void Flush() override;
+  void WindowSize(int& cols, int& rows) override;
 
   bool KeyPressed() override;
   BiosKey ReadKey() override;
@@ -81,6 +83,7 @@ class TerminalBackend final : public Backend {
   void Bell() override;
 
   bool WaitForUsableScreen() override;
+  std::string UnusableScreenReason() override;
   bool IsInteractive() override;
 
   [[noreturn]] void Terminate(int code, std::string_view message) override;
@@ -91,6 +94,7 @@ class TerminalBackend final : public Backend {
 
   // Set-up and raw mode.
   static bool Size(int& rows, int& cols);
+  static bool TooSmall(int rows, int cols) { return rows < kMinScreenRows || cols < kMinScreenCols; }
   bool Ready();
   void SetUp();
   void EnterScreen();
@@ -129,9 +133,11 @@ class TerminalBackend final : public Backend {
   int in_fd_ = STDIN_FILENO;
   output::Renderer renderer_;
   bool too_small_ = false, waiting_for_screen_ = false;
+  bool given_up_ = false;  // Esc while the window was too small
 
   // What the last flush showed, so that a flush without changes costs one comparison.
-  uint8_t flushed_[kScreenBytes] = {};
+  std::vector<uint8_t> flushed_;
+  int flushed_cols_ = 0, flushed_rows_ = 0;
   bool flushed_valid_ = false;
   output::CursorShape flushed_cursor_ = output::CursorShape::kHidden;
   int flushed_col_ = 0, flushed_row_ = 0;

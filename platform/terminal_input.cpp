@@ -9,6 +9,10 @@
 #include "platform/terminal_backend.h"
 
 namespace platform::tty {
+namespace {
+constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kEsc = 27;
+}  // namespace
 
 uint64_t MonoMs() {
   timespec ts{};
@@ -26,7 +30,7 @@ bool TerminalBackend::KeyPressed() {
   if (!Ready()) return false;
   // Flushed when there is an answer and with the poll, not on every call: a scan that asks
   // once per line would otherwise compare the whole screen once per line.
-  if (!keys_.empty()) {
+  if (!keys_.empty() && !too_small_) {
     Flush();
     return true;
   }
@@ -36,12 +40,12 @@ bool TerminalBackend::KeyPressed() {
   } else {
     DecideEscapeIfQuiet();
   }
-  return !keys_.empty();
+  return !keys_.empty() && !too_small_;  // typed while the window is too small: kept for later
 }
 
 BiosKey TerminalBackend::ReadKey() {
   if (!Ready()) return BiosKey{27, 0x01};  // no keyboard: whatever waits gets Esc
-  while (keys_.empty()) Idle();
+  while (keys_.empty() || too_small_) Idle();
   BiosKey k = keys_.front();
   keys_.pop_front();
   return k;
@@ -53,7 +57,7 @@ void TerminalBackend::Idle() {
     return;
   }
   Flush();
-  WaitForInput(keys_.empty() ? kIdleMs : 0);  // with a key waiting, only look for more
+  WaitForInput(keys_.empty() || too_small_ ? kIdleMs : 0);  // with a key waiting, only look for more
 }
 
 // Waits up to timeout_ms for input or a signal, then takes what came.
@@ -62,7 +66,9 @@ void TerminalBackend::WaitForInput(int timeout_ms) {
     int64_t left = static_cast<int64_t>(pending_since_ + kEscapeDelayMs) - static_cast<int64_t>(MonoMs());
     if (left < timeout_ms) timeout_ms = left < 0 ? 0 : static_cast<int>(left);
   }
-  pollfd fds[2] = {{in_fd_, static_cast<short>(keys_.size() < kMaxQueuedKeys ? POLLIN : 0), 0},
+  // While the window is too small input is read on, for Esc and Ctrl-C.
+  const bool take = keys_.size() < kMaxQueuedKeys || too_small_;
+  pollfd fds[2] = {{in_fd_, static_cast<short>(take ? POLLIN : 0), 0},
                    {g_wake[0], POLLIN, 0}};
   int n = poll(fds, g_wake[0] >= 0 ? 2 : 1, timeout_ms);
   last_poll_ms_ = CoarseMonoMs();
@@ -75,6 +81,8 @@ void TerminalBackend::WaitForInput(int timeout_ms) {
   }
   DecideEscapeIfQuiet();
   ServiceSignals();
+  // Esc on the request to enlarge the window ends the viewer (at start-up the caller ends it).
+  if (given_up_ && !waiting_for_screen_ && !terminating_) Terminate(kExitNoScreen, UnusableScreenReason());
 }
 
 void TerminalBackend::ReadInput() {
@@ -98,8 +106,11 @@ void TerminalBackend::DecodePending(bool quiet) {
     input::Decoded d = input::Decode(decoder_, std::string_view(pending_).substr(at), !quiet);
     if (d.status == input::Status::kNeedMore) break;
     at += d.used;
-    bool usable = !too_small_ || waiting_for_screen_;  // input while nothing shows is dropped
-    if (d.kind == input::Kind::kKey && usable) keys_.push_back(d.key);
+    if (d.kind == input::Kind::kKey) {
+      if (d.key.ch == kCtrlC && !g_signal) g_signal = SIGINT;  // as the terminal's own Ctrl-C would
+      if (d.key.ch == kEsc && too_small_ && !waiting_for_screen_) given_up_ = true;
+      if (!too_small_ || keys_.size() < kMaxQueuedKeys) keys_.push_back(d.key);  // read on for Esc
+    }
     if (d.kind == input::Kind::kMouse && !too_small_) DeliverMouse(d.mouse);
   }
   pending_.erase(0, at);

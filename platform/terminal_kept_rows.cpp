@@ -14,7 +14,7 @@ void TerminalBackend::WriteKeptRows() {
   std::string out;
   const uint8_t* video = VideoMemory();
   for (int r = 0; r < rows; ++r) {
-    const uint8_t* row = video + r * kScreenCols * 2;
+    const uint8_t* row = video + r * VideoCols() * 2;
     int last_attr = -1;
     size_t line_start = out.size(), content_end = out.size();
     for (int c = 0; c < kScreenCols; ++c) {

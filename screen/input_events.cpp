@@ -2,11 +2,14 @@
 #include "screen/input_events.h"
 
 #include "platform/platform.h"
+#include "screen/window_stack.h"
 
 uint8_t PendingScan = 0;
 MouseCell MousePos = {};
 bool MouseHeld = false;
 bool MouseReleased = false;
+bool MousePressPending = false;
+MouseCell MousePressPos = {};
 int MouseCol = 0;
 int MouseRow = 0;
 
@@ -19,6 +22,17 @@ constexpr uint8_t kMovementAndLeft = 7;
 
 // The speaker is sounding (the tone started and NoSound has not ended it).
 bool SpeakerOn = false;
+
+// MouseCol and MouseRow count in the drawing area, as the caller draws.
+void TakeMousePosition(MouseCell at) {
+  MouseCol = at.col - Area.left;
+  MouseRow = at.row - Area.top;
+}
+
+bool WheelTurned(bool wanted) {
+  if (!wanted) MouseWheelNotches = 0;
+  return MouseWheelNotches != 0;
+}
 
 }  // namespace
 
@@ -44,36 +58,56 @@ EventCode ReadKeyCode() {
   return static_cast<EventCode>(1000 + ReadKeyChar());
 }
 
-bool KeyWaiting() { return PendingScan != 0 || platform::KeyPressed(); }
+bool KeyWaiting() {
+  FollowWindowSize();
+  return PendingScan != 0 || platform::KeyPressed();
+}
 
 bool AltKeyDown() { return platform::AltHeld(); }
 
-EventCode ReadEvent() {
+namespace {
+
+EventCode NextEvent(bool wheel) {
   for (;;) {
     if (MouseEnabled && MouseAvailable) ShowMousePointer();
     do {
       platform::Idle();
+      FollowWindowSize();
       // A release that never reached the flags must not leave the button held for ever.
       if (MouseEnabled && (MouseHeld || MouseReleased) && MousePointerShown &&
           LastMouseEvent.buttons == 0)
         MouseHeld = false;
-    } while (!KeyWaiting() && !MouseHeld && !MouseReleased);
+    } while (!KeyWaiting() && !MouseHeld && !MouseReleased && !WheelTurned(wheel));
     if (KeyWaiting()) return ReadKeyCode();
+    if (WheelTurned(wheel)) {
+      const bool down = MouseWheelNotches > 0;
+      MouseWheelNotches += down ? -1 : 1;
+      return down ? evWheelDown : evWheelUp;
+    }
+    if (MousePressPending) {  // the press of a click that was quicker than this caller
+      MousePressPending = false;
+      TakeMousePosition(MousePressPos);
+      return evMouseDown;
+    }
     if (MouseReleased) {
       MouseReleased = false;
       MouseHeld = false;
-      MouseCol = MousePos.col;
-      MouseRow = MousePos.row;
+      TakeMousePosition(MousePos);
       return evMouseClick;
     }
     if (MouseHeld) {
-      MouseCol = MousePos.col;
-      MouseRow = MousePos.row;
+      TakeMousePosition(MousePos);
       MouseReleased = false;
       return evMouseDown;
     }
   }
 }
+
+}  // namespace
+
+EventCode ReadEvent() { return NextEvent(false); }
+
+EventCode ReadEventOrWheel() { return NextEvent(true); }
 
 EventCode ReadClosingEvent() {
   EventCode e = ReadEvent();
@@ -88,6 +122,8 @@ void OnMouseEvent() {
   if (LastMouseEvent.condition == kLeftPressed) {
     MouseHeld = true;
     MouseReleased = false;
+    MousePressPending = true;
+    MousePressPos = MousePos;
   } else if (LastMouseEvent.condition == kLeftReleased) {
     MouseReleased = true;
     MouseHeld = false;
@@ -103,7 +139,7 @@ void MouseSetUp() {
   MouseReset();
   MouseAvailable = MousePresent;
   if (!MouseAvailable) return;
-  MouseSetWindow(1, 1, kScreenCols, kScreenRows);
+  MouseSetWindow(1, 1, ScreenWidth, ScreenHeight);
   MouseSetTextPointer(0xFFFF, 0x7700);
   MouseSetSpeed(6, 12);
   HookMouseEvents();
@@ -140,6 +176,8 @@ void ResetInputEvents() {
   MousePos = {};
   MouseHeld = false;
   MouseReleased = false;
+  MousePressPending = false;
+  MousePressPos = {};
   MouseCol = 0;
   MouseRow = 0;
   SpeakerOn = false;

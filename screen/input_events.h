@@ -18,6 +18,9 @@ using EventCode = uint16_t;
 
 inline constexpr EventCode evMouseDown = 9999;
 inline constexpr EventCode evMouseClick = 10000;
+// One notch of the mouse wheel, from ReadEventOrWheel only.
+inline constexpr EventCode evWheelUp = 10001;
+inline constexpr EventCode evWheelDown = 10002;
 
 // The codes the viewer uses.
 inline constexpr EventCode kKeyBackspace = 8;
@@ -63,13 +66,23 @@ extern MouseCell MousePos;
 extern bool MouseHeld;
 // The left button was released and the click has not been returned yet.
 extern bool MouseReleased;
-// Where ReadEvent last returned evMouseDown or evMouseClick (0 before the first).
+// A press that no evMouseDown has answered yet, and where it was: a click quicker than the
+// caller's reading still gives its evMouseDown first.
+extern bool MousePressPending;
+extern MouseCell MousePressPos;
+// Where ReadEvent last returned evMouseDown or evMouseClick (0 before the first), counted
+// in the drawing area ReadEvent was called in: the frame for windows, the whole screen for
+// the main page.
 extern int MouseCol;
 extern int MouseRow;
 
 // ---- Keyboard and events -------------------------------------------------------------------
-// Waits for and returns one event.
+// Waits for and returns one event. Waiting, it follows a change of the window's size
+// (FollowWindowSize), as KeyWaiting does. Wheel notches are dropped.
 EventCode ReadEvent();
+// ReadEvent, and each wheel notch as evWheelUp or evWheelDown (after keys, before clicks):
+// for the text page and the list box, where the wheel scrolls.
+EventCode ReadEventOrWheel();
 // One event for a screen that any event closes: a press counts with its release, which is
 // taken too (evMouseClick), so that the release cannot act on what lies beneath as a click.
 EventCode ReadClosingEvent();
@@ -85,9 +98,9 @@ bool AltKeyDown();
 
 // ---- Mouse ---------------------------------------------------------------------------------
 // The callback of the mouse layer (condition mask 7): takes the position of LastMouseEvent;
-// a report of exactly a left press sets MouseHeld and clears MouseReleased, exactly a left
-// release sets MouseReleased and clears MouseHeld; anything else (movement, a press or
-// release together with movement) changes neither.
+// a report of exactly a left press sets MouseHeld and MousePressPending and clears
+// MouseReleased, exactly a left release sets MouseReleased and clears MouseHeld; anything
+// else (movement, a press or release together with movement) changes neither.
 void OnMouseEvent();
 // Registers OnMouseEvent for movement, left press and left release, installs the handler.
 void HookMouseEvents();

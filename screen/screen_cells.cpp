@@ -1,9 +1,9 @@
 // The screen primitives over the video buffer.
 //
-// Every write goes through one clipping rule: the cell (x, y) is number (y - 1) * 80 + x - 1
-// of the 2000, computed wide enough that no argument can overflow it, and cells outside
-// 0..1999 are dropped. Row loops are cut to the rows that can reach the screen, so absurd
-// coordinates cost nothing.
+// Every write goes through one clipping rule: the cell (x, y) of the drawing area is number
+// (top + y - 1) * W + left + x - 1 of the screen's W x H, computed wide enough that no
+// argument can overflow it, and cells outside the screen are dropped. Row loops are cut to
+// the rows that can reach the screen, so absurd coordinates cost nothing.
 #include "screen/screen_cells.h"
 
 #include <algorithm>
@@ -25,6 +25,11 @@ constexpr std::array<uint8_t, 32> kMonoColumn = {
 // The colour values until start-up decides.
 std::array<uint8_t, 32> ColourTable = kColourColumn;
 bool MonoScreen = false;
+int ScreenWidth = kScreenCols;
+int ScreenHeight = kScreenRows;
+int FrameLeft = 0;
+int FrameTop = 0;
+DrawingArea Area = {0, 0, kScreenCols, kScreenRows};
 
 namespace {
 
@@ -39,9 +44,21 @@ constexpr FrameChars kFrames[] = {
     {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3},
 };
 
+bool OnWholeScreen = false;  // a WholeScreen scope is open
+
+// The cursor as last placed, so that a new screen size keeps it on the same cell of its area.
+struct PlacedCursor {
+  int x = 1, y = 1;
+  bool whole = false;
+} Cursor;
+
 uint8_t* Video() { return platform::VideoMemory(); }
 
-int64_t CellNumber(int x, int y) { return (int64_t{y} - 1) * kScreenCols + (int64_t{x} - 1); }
+int64_t CellCount() { return int64_t{ScreenWidth} * ScreenHeight; }
+
+int64_t CellNumber(int x, int y) {
+  return (int64_t{Area.top} + y - 1) * ScreenWidth + (int64_t{Area.left} + x - 1);
+}
 
 // A run of count cells from cell number first, cut to the screen: the run's offsets
 // [begin, end) that lie on it.
@@ -51,7 +68,7 @@ struct Run {
 };
 Run ClipRun(int64_t first, int64_t count) {
   int64_t begin = std::max<int64_t>(0, -first);
-  int64_t end = std::min<int64_t>(count, kScreenCellCount - first);
+  int64_t end = std::min<int64_t>(count, CellCount() - first);
   return {first, begin, std::max(begin, end)};
 }
 
@@ -64,11 +81,11 @@ struct Rows {
 };
 Rows VisibleRows(int x, int y1, int y2, int width) {
   if (width <= 0) return {1, 0};
-  // Row r's run starts at cell 80 * r + base and touches the screen when
-  // -width < start < 2000.
-  int64_t base = int64_t{x} - 1 - kScreenCols;
-  int64_t lowest = FloorDiv(-width - base, kScreenCols) + 1;
-  int64_t highest = FloorDiv(kScreenCellCount - 1 - base, kScreenCols);
+  // Row r's run starts at cell W * r + base and touches the screen when
+  // -width < start < W * H.
+  int64_t base = CellNumber(x, 0);
+  int64_t lowest = FloorDiv(-width - base, ScreenWidth) + 1;
+  int64_t highest = FloorDiv(CellCount() - 1 - base, ScreenWidth);
   return {std::max<int64_t>(y1, lowest), std::min<int64_t>(y2, highest)};
 }
 
@@ -85,7 +102,7 @@ void PutChar(int x, int y, uint8_t attr, uint8_t ch) {
 
 ShortString RepeatChar(uint8_t count, uint8_t ch) {
   ShortString s;
-  for (int i = 0; i < std::min<int>(count, kScreenCols); ++i) s.push_back(ch);
+  for (int i = 0; i < std::min<int>(count, Area.cols); ++i) s.push_back(ch);
   return s;
 }
 
@@ -104,7 +121,7 @@ void WriteAtColours(int x, int y, uint8_t foreground, uint8_t background, std::s
 
 void WriteCentered(int y, uint8_t attr, std::string_view text) {
   ShortString copy(text);
-  WriteAt(40 - static_cast<int>(copy.size() / 2), y, attr, copy);
+  WriteAt(Area.cols / 2 - static_cast<int>(copy.size() / 2), y, attr, copy);
 }
 
 void WriteCenteredIn(int x1, int x2, int y, uint8_t attr, std::string_view text) {
@@ -117,7 +134,7 @@ void WriteCenteredIn(int x1, int x2, int y, uint8_t attr, std::string_view text)
 // ---- Areas ---------------------------------------------------------------------------------
 
 void ClearArea(int x1, int y1, int x2, int y2, uint8_t attr) {
-  x2 = std::min(x2, kScreenCols);
+  x2 = std::min(x2, Area.cols);
   ShortString blanks = RepeatChar(ByteWidth(x1, x2), ' ');
   Rows rows = VisibleRows(x1, y1, y2, static_cast<int>(blanks.size()));
   for (int64_t row = rows.first; row <= rows.last; ++row)
@@ -225,7 +242,7 @@ namespace {
 
 // One row of a move through a row buffer, so that source and destination may overlap.
 void MoveRow(int x1, int64_t row, int width, int64_t to_x, int64_t to_row) {
-  std::array<ScreenCell, kScreenCols> buffer{};
+  std::array<ScreenCell, platform::kMaxScreenCols> buffer{};
   std::span<ScreenCell> cells(buffer.data(), static_cast<size_t>(width));
   CopyCells(x1, static_cast<int>(row), cells);
   // Destinations far off the screen are dropped rather than narrowed into range.
@@ -233,7 +250,7 @@ void MoveRow(int x1, int64_t row, int width, int64_t to_x, int64_t to_row) {
   CopyCells(cells, static_cast<int>(to_x), static_cast<int>(to_row));
 }
 
-int MoveWidth(int x1, int x2) { return std::min<int>(ByteWidth(x1, x2), kScreenCols); }
+int MoveWidth(int x1, int x2) { return std::min<int>(ByteWidth(x1, x2), Area.cols); }
 
 }  // namespace
 
@@ -269,7 +286,10 @@ void ScrollAreaDown(int x1, int y1, int x2, int y2) {
 
 // ---- Cursor --------------------------------------------------------------------------------
 
-void GotoXY(int x, int y) { platform::SetCursorPosition(x, y); }
+void GotoXY(int x, int y) {
+  Cursor = {x, y, OnWholeScreen};
+  platform::SetCursorPosition(Area.left + x, Area.top + y);
+}
 
 void SetCursorShape(int start_line, int end_line) { platform::SetCursorScanLines(start_line, end_line); }
 
@@ -326,6 +346,36 @@ void CopyCells(std::span<const ScreenCell> source, int x, int y) {
                static_cast<size_t>(run.end - run.begin) * sizeof(ScreenCell));
 }
 
+// ---- Size --------------------------------------------------------------------------------
+
+namespace {
+
+
+void SelectArea(bool whole) {
+  OnWholeScreen = whole;
+  Area = whole ? DrawingArea{0, 0, ScreenWidth, ScreenHeight}
+               : DrawingArea{FrameLeft, FrameTop, kScreenCols, kScreenRows};
+}
+
+}  // namespace
+
+WholeScreen::WholeScreen() : before_(OnWholeScreen) { SelectArea(true); }
+
+WholeScreen::~WholeScreen() { SelectArea(before_); }
+
+void SetScreenSize(int cols, int rows) {
+  ScreenWidth = std::clamp(cols, platform::kMinScreenCols, platform::kMaxScreenCols);
+  ScreenHeight = std::clamp(rows, platform::kMinScreenRows, platform::kMaxScreenRows);
+  FrameLeft = (ScreenWidth - kScreenCols) / 2;
+  // Rounded down, also below 25 rows.
+  FrameTop = ScreenHeight < kScreenRows ? ScreenHeight - kScreenRows : (ScreenHeight - kScreenRows) / 2;
+  SelectArea(OnWholeScreen);
+  platform::SetVideoSize(ScreenWidth, ScreenHeight);
+  MouseSetScreenSize(ScreenWidth, ScreenHeight);
+  const int left = Cursor.whole ? 0 : FrameLeft, top = Cursor.whole ? 0 : FrameTop;
+  platform::SetCursorPosition(left + Cursor.x, top + Cursor.y);
+}
+
 // ---- Start-up ------------------------------------------------------------------------------
 
 void LoadColourTable() {
@@ -338,4 +388,9 @@ void LoadColourTable() {
 void ResetScreenCells() {
   MonoScreen = false;
   ColourTable = kColourColumn;
+  ScreenWidth = kScreenCols;
+  ScreenHeight = kScreenRows;
+  FrameLeft = FrameTop = 0;
+  SelectArea(false);
+  Cursor = {};
 }

@@ -1,11 +1,17 @@
-// The 80x25 text screen and every primitive that draws on it: the colour table all other
-// modules draw with, strings, frames, boxes, fills, attribute runs, cell rectangles, one-row
+// The text screen and every primitive that draws on it: the colour table all other modules
+// draw with, strings, frames, boxes, fills, attribute runs, cell rectangles, one-row
 // scrolling and the hardware cursor.
 //
+// The screen is ScreenWidth x ScreenHeight cells, at least 80x24 (80x25 is the screen every
+// window was laid out for). Coordinates are those of the drawing area: normally the 80x25
+// frame, centred on the screen, that every window, box and menu is drawn in (and mouse
+// clicks are read in); the main page draws on the whole screen inside a WholeScreen scope.
+// At 80x25 the two are the same.
+//
 // Primitives write cells straight into the video buffer (platform::VideoMemory()); there is
-// no off-screen copy. Columns run 1-80, rows 1-25; the screen is one run of 2000 cells, so a
-// text that passes column 80 goes on at column 1 of the next row, and whatever would fall
-// before the first or after the last cell is dropped. Texts are code page 437 bytes (at most
+// no off-screen copy. The screen is one run of ScreenWidth x ScreenHeight cells, so a text
+// that passes the screen's last column goes on at column 1 of the next row, and whatever
+// would fall before the first or after the last cell is dropped. Texts are code page 437 bytes (at most
 // 255 are used, as the viewer's strings hold no more). Where a width is worked out from two
 // coordinates it is taken as a byte, as the viewer's callers expect; callers keep rectangles
 // inside the screen with x1 <= x2 and y1 <= y2.
@@ -31,9 +37,42 @@ struct ScreenCell {
 };
 static_assert(sizeof(ScreenCell) == 2);
 
+// The frame: the text's 80x25 screen.
 inline constexpr int kScreenCols = platform::kScreenCols;
 inline constexpr int kScreenRows = platform::kScreenRows;
 inline constexpr int kScreenCellCount = kScreenCols * kScreenRows;
+
+// ---- Size ----------------------------------------------------------------------------------
+// The screen in cells, as the video buffer is laid out.
+extern int ScreenWidth;
+extern int ScreenHeight;
+// The frame's top-left cell is screen cell (FrameLeft + 1, FrameTop + 1): (W - 80) div 2
+// and (H - 25) div 2, so -1 at 80x24, whose frame row 1 is not shown.
+extern int FrameLeft;
+extern int FrameTop;
+
+// Where coordinates count from: cell (x, y) is screen cell (left + x, top + y); cols and
+// rows are the area's size, the limit of RepeatChar, ClearArea and WriteCentered.
+struct DrawingArea {
+  int left, top, cols, rows;
+};
+extern DrawingArea Area;
+
+// The main page's scope: while one lives, coordinates are the whole screen's.
+class WholeScreen {
+ public:
+  WholeScreen();
+  ~WholeScreen();
+  WholeScreen(const WholeScreen&) = delete;
+  WholeScreen& operator=(const WholeScreen&) = delete;
+
+ private:
+  bool before_;
+};
+
+// Lays the screen out as cols x rows (at least 80x24, at most the buffer's limit): the video
+// buffer cleared, the frame centred, the mouse told. The caller redraws.
+void SetScreenSize(int cols, int rows);
 
 // ---- Colours -------------------------------------------------------------------------------
 // Entries 0-15 are colour numbers (for MakeAttr and the colour schemes), 16-31 ready
@@ -87,7 +126,7 @@ constexpr uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
   return static_cast<uint8_t>((background << 4) | foreground);
 }
 
-// min(count, 80) copies of ch.
+// min(count, the area's width) copies of ch.
 ShortString RepeatChar(uint8_t count, uint8_t ch);
 
 // ---- Texts ---------------------------------------------------------------------------------
@@ -95,13 +134,13 @@ ShortString RepeatChar(uint8_t count, uint8_t ch);
 // column 80.
 void WriteAt(int x, int y, uint8_t attr, std::string_view text);
 void WriteAtColours(int x, int y, uint8_t foreground, uint8_t background, std::string_view text);
-// WriteAt at x = 40 - length div 2.
+// WriteAt at x = the area's width div 2 - length div 2 (40 - length div 2 in the frame).
 void WriteCentered(int y, uint8_t attr, std::string_view text);
 // Centred in columns x1..x2; a text at least as wide as that starts at x1, not cut.
 void WriteCenteredIn(int x1, int x2, int y, uint8_t attr, std::string_view text);
 
 // ---- Areas ---------------------------------------------------------------------------------
-// Spaces in attr, x2 lowered to 80 first.
+// Spaces in attr, x2 lowered to the area's width first.
 void ClearArea(int x1, int y1, int x2, int y2, uint8_t attr);
 // Frame styles: 0 spaces, 1 single, 2 double, 3 single across / double down, 4 double
 // across / single down; any other value n draws all six positions with the character n
@@ -133,7 +172,8 @@ void ScrollAreaUp(int x1, int y1, int x2, int y2);
 // Moves rows y1..y2 - 1 down one row; row y1 gets spaces in the attributes it had.
 void ScrollAreaDown(int x1, int y1, int x2, int y2);
 // Copies the rectangle so that its top-left cell lands on (x, y), top row first (for moves
-// upwards) or bottom row first (for moves downwards), one row of at most 80 cells at a time.
+// upwards) or bottom row first (for moves downwards), one row of at most the area's width
+// at a time.
 void MoveRowsUp(int x1, int y1, int x2, int y2, int x, int y);
 void MoveRowsDown(int x1, int y1, int x2, int y2, int x, int y);
 
@@ -167,5 +207,5 @@ void CopyCells(std::span<const ScreenCell> source, int x, int y);  // buffer -> 
 // screen/screen_startup.h).
 void LoadColourTable();
 
-// Back to the values at load (tests): colour column, colour screen.
+// Back to the values at load (tests): colour column, colour screen, 80x25.
 void ResetScreenCells();

@@ -8,5 +8,6 @@
 void ScreenStartUp() {
   LoadColourTable();
   ResetWindowStack();
+  FollowWindowSize();
   MouseSetUp();
 }

@@ -3,5 +3,5 @@
 #pragma once
 
 // After MouseStartUp: chooses the screen and loads the colour table from the video mode,
-// empties the window stack and sets up the mouse (input layer).
+// empties the window stack, takes the window's size and sets up the mouse (input layer).
 void ScreenStartUp();

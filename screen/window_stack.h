@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform.h"
+
 #include "screen/screen_cells.h"
 
 inline constexpr int kMaxWindows = 30;
@@ -35,6 +37,17 @@ void CloseWindow();
 // Writes "Bildschirmfehler : " on row 1 and the reason of code 4 or 5 on row 2, white on
 // black, keeps those two rows visible after the end and ends the program with exit code 0.
 [[noreturn]] void ScreenError(int code);
+
+// ---- Window size ---------------------------------------------------------------------------
+// Draws the main page anew on the whole screen (set by the viewer while it runs).
+using PagePainter = void (*)();
+void SetPagePainter(PagePainter painter);
+// Follows the terminal window to a new size of at least 80x24: the screen is laid out anew,
+// the page painter redraws the page, and every open window is put back in the centred frame
+// as it was, the cells it saved taken from the new page (so closing it shows the page at
+// the new size). A smaller window is left to the terminal (it asks to enlarge it). True
+// when the size changed.
+bool FollowWindowSize();
 
 // No window open, every saved block freed (start-up and tests).
 void ResetWindowStack();

@@ -43,6 +43,8 @@ constexpr UiTexts kGermanTexts = {
                  "        <F4>   -- Weitersuchen (nach Such-Treffer)",
                  "        <F5>   -- Begriffsliste (Inhaltsverzeichnis) aufschalgen",
                  "        <F6>   -- Text ausgeben (Datei/Drucker)"},
+    .HelpMouseRows = {"      Maus-Rad -- 3 Zeilen auf/ab; Text markieren: Shift+Ziehen",
+                      "     ohne Maus -- VELUMAR_NO_MOUSE=1 vor dem Aufruf setzen"},
     .HelpMadeBy = " wurde erstellt von :",
     .HelpContinue = "[ Weiter mit ESC ]",
     .AboutTitleRest = " wurde mit VELUMAR V 3.50 erstellt",
@@ -78,6 +80,11 @@ constexpr UiTexts kGermanTexts = {
     .OutputWordListDone = " *** Fertig ***",
     .OutputError = "Fehler beim Drucken",
     .OutputStopped = "* Ausgabe abgebrochen *",
+    .EnlargeWindow = "Bitte das Fenster auf mindestens 80x24 Zeichen vergrößern"_cp,
+    .EnlargeWindowEsc = " (Esc: Ende)",
+    .WindowTooSmall = "Das Fenster ist kleiner als 80x24 Zeichen.",
+    .NoCursorAddressingBefore = "Das Terminal \"",
+    .NoCursorAddressingAfter = "\" (TERM) kann den Cursor nicht setzen: keine Vollbildanzeige möglich."_cp,
 };
 
 constexpr UiTexts kEnglishTexts = {
@@ -117,6 +124,8 @@ constexpr UiTexts kEnglishTexts = {
                  "        <F4>   -- search again (after a hit)",
                  "        <F5>   -- open the keyword list (table of contents)",
                  "        <F6>   -- output the text (file/printer)"},
+    .HelpMouseRows = {"   mouse wheel -- 3 lines up/down; select text: Shift+drag",
+                      "  no mouse use -- set VELUMAR_NO_MOUSE=1 when starting it"},
     .HelpMadeBy = " was made by :",
     .HelpContinue = "[ Continue with ESC ]",
     .AboutTitleRest = " was made with VELUMAR V 3.50",
@@ -151,6 +160,11 @@ constexpr UiTexts kEnglishTexts = {
     .OutputWordListDone = " *** Done ***",
     .OutputError = "Error while printing",
     .OutputStopped = "* Output stopped *",
+    .EnlargeWindow = "Please enlarge the window to at least 80x24 characters",
+    .EnlargeWindowEsc = " (Esc: quit)",
+    .WindowTooSmall = "The window is smaller than 80x24 characters.",
+    .NoCursorAddressingBefore = "The terminal \"",
+    .NoCursorAddressingAfter = "\" (TERM) cannot place the cursor: no full-screen display.",
 };
 
 namespace {
@@ -171,7 +185,9 @@ constexpr bool SameLayout(const UiTexts& a, const UiTexts& b) {
          LongestItem(a.OutputDeviceItems) == LongestItem(b.OutputDeviceItems) &&
          LongestItem(a.OutputContentItems) == LongestItem(b.OutputContentItems) &&
          a.OutputDone.size() == b.OutputDone.size() && a.OutputPressKey.size() == b.OutputPressKey.size() &&
-         std::all_of(b.HelpRows.begin(), b.HelpRows.end(), [](std::string_view row) { return row.size() <= 66; });
+         std::all_of(b.HelpRows.begin(), b.HelpRows.end(), [](std::string_view row) { return row.size() <= 66; }) &&
+         std::all_of(b.HelpMouseRows.begin(), b.HelpMouseRows.end(),
+                     [](std::string_view row) { return row.size() <= 66; });
 }
 
 static_assert(SameLayout(kGermanTexts, kEnglishTexts));

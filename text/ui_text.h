@@ -26,6 +26,9 @@ struct UiTexts {
 
   std::string_view HelpTitle;
   std::array<std::string_view, 12> HelpRows;  // rows 5..16; the last two for F5 and F6
+  // Rows 17 and 20, free on the DOS screen, while the mouse is in use: the wheel, selecting
+  // text, and leaving the mouse to the terminal.
+  std::array<std::string_view, 2> HelpMouseRows;
   std::string_view HelpMadeBy, HelpContinue;
   std::string_view AboutTitleRest, AboutToolIs;
   // The about box's rows in this order; line 1 is also the credit line of the help screens
@@ -41,6 +44,11 @@ struct UiTexts {
   std::string_view OutputFromLine, OutputToLine, OutputFromPage, OutputToPage;
   std::string_view OutputLinesWritten, OutputDone, OutputPressKey, OutputWordListDone, OutputError;
   std::string_view OutputStopped;
+
+  // The terminal's own messages: the request for a larger window (and its way out) and why a
+  // terminal cannot show the screen (the terminal's name stands between the two parts).
+  std::string_view EnlargeWindow, EnlargeWindowEsc, WindowTooSmall;
+  std::string_view NoCursorAddressingBefore, NoCursorAddressingAfter;
 };
 
 extern const UiTexts kGermanTexts;

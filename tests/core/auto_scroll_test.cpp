@@ -224,3 +224,34 @@ TEST_F(AutoScrollTest, MouseZonesOnTheHintLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click quicker than the pause (press and release both within one) on "+" still counts,
+// once.
+TEST_F(AutoScrollTest, AQuickClickOnASpeedLabelCountsOnce) {
+  for (int col : {5, 20}) {  // faster, slower
+    SCOPED_TRACE(col);
+    Fresh();
+    OpenLines(2000);
+    HookedBackend& hook = Hook();
+    int sleeps = 0;
+    hook.on_sleep = [&] {
+      if (++sleeps == 1) {
+        script::Press(col, 25);
+        script::Release(col, 25);
+      } else if (sleeps == 4) {
+        script::KeyCode(kKeyEsc);
+      }
+    };
+    script::KeyCode(kKeySpace);
+    ASSERT_FALSE(RunToEnd());
+    const uint32_t changed = col == 5 ? 290 : 310;
+    ASSERT_GE(hook.sleeps.size(), 4u);
+    EXPECT_EQ(std::vector<uint32_t>(hook.sleeps.begin(), hook.sleeps.begin() + 4),
+              (std::vector<uint32_t>{300, changed, changed, changed}));
+    ResetAutoScroll();
+  }
+}
+
+}  // namespace

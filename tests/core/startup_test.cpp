@@ -108,7 +108,7 @@ TEST_F(StartUp, TextModesTakeTheStoredOffsetsAndHideTheCursor) {
 }
 
 // Any other mode: three 300 ms tones with 300 ms between them, then the wait for a usable
-// screen; giving up there ends the program normally, before any offset is taken.
+// screen; giving up there ends the program with its own exit code, before any offset is taken.
 TEST_F(StartUp, OtherModesBeepThreeTimesThenWaitForTheScreen) {
   StoredOffsets.DataOffset = 99;
   for (bool usable : {false, true}) {
@@ -123,7 +123,7 @@ TEST_F(StartUp, OtherModesBeepThreeTimesThenWaitForTheScreen) {
     }
     EXPECT_EQ(platform::script::Bells(), 3);
     EXPECT_EQ(platform::script::Now(), 5 * 300u);
-    EXPECT_EQ(code, usable ? -1 : 0);
+    EXPECT_EQ(code, usable ? -1 : platform::kExitNoScreen);
     EXPECT_EQ(DataOffset, usable ? 99u : 0u);
   }
   StoredOffsets.DataOffset = 0;

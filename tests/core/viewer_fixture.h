@@ -39,9 +39,9 @@ inline int LineOnRow(int row) {
   return std::stoi(text.substr(6));
 }
 
-// Rows 2..24 show lines first..first + 22, rows past line_count empty.
-inline ::testing::AssertionResult ShowsPage(int first, int line_count) {
-  for (int row = 2; row <= 24; ++row) {
+// Rows 2..last_row (24 at 80x25) show lines first.., rows past line_count empty.
+inline ::testing::AssertionResult ShowsPage(int first, int line_count, int last_row = 24) {
+  for (int row = 2; row <= last_row; ++row) {
     int line = first + row - 2;
     int expected = line <= line_count ? line : 0;
     if (LineOnRow(row) != expected)

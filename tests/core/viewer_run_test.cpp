@@ -167,6 +167,32 @@ TEST_F(ViewerRun, KeysOfTheMainLoop) {
   }
 }
 
+// A notch of the wheel scrolls three lines, as Down or Up three times; in a window that has
+// no use for it (the help screen) it changes nothing.
+TEST_F(ViewerRun, WheelScrollsThreeLines) {
+  OpenLines(100);
+  script::Wheel(40, 10, true);
+  script::Wheel(40, 10, true);
+  script::Wheel(40, 10, false);
+  script::KeyCode(kKeyEsc, 100);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(LineOnRow(2), 4);
+
+  script::KeyCode(kKeyEnd);
+  script::Wheel(40, 10, true);  // nothing below the last page
+  script::KeyCode(kKeyEsc, script::Now() + 100);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_TRUE(ShowsPage(78, 100));
+
+  script::KeyCode(kKeyPgDn);
+  script::KeyCode(kKeyF1);
+  script::Wheel(40, 10, true, script::Now() + 10);  // while the help shows
+  script::KeyCode(kKeyEsc, script::Now() + 100);    // closes the help
+  script::KeyCode(kKeyEsc, script::Now() + 200);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_TRUE(ShowsPage(23, 100));
+}
+
 TEST_F(ViewerRun, HeldButtonOnTheArrowsScrollsOneLinePerEvent) {
   OpenLines(100);
   // Held on the down arrow until 350 ms: an event every 100 ms wait, each one line.

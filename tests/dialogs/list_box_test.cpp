@@ -100,6 +100,29 @@ TEST_F(ListBoxTest, Keys) {
   }
 }
 
+// Each notch of the wheel moves the bar by three, as three presses of Down or Up would.
+TEST_F(ListBoxTest, WheelMovesTheBarByThree) {
+  struct Case {
+    int downs, ups;
+    int32_t result, top;
+  };
+  const Case cases[] = {
+      {1, 0, 4, 1}, {2, 0, 7, 1}, {3, 0, 10, 2},  // on past the view's bottom row: it scrolls
+      {4, 1, 10, 5}, {0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    for (int k = 0; k < c.downs; ++k) script::Wheel(20, 5, true);
+    for (int k = 0; k < c.ups; ++k) script::Wheel(20, 5, false);
+    script::KeyCode(kKeyEnter, 100);
+    int32_t result = 0;
+    ASSERT_TRUE(Returns([&] { result = List(100); }));
+    EXPECT_EQ(result, c.result) << c.downs << " down, " << c.ups << " up";
+    EXPECT_EQ(ListTop, c.top) << c.downs << " down, " << c.ups << " up";
+    EXPECT_TRUE(KeysHandedOn.empty());
+  }
+}
+
 TEST_F(ListBoxTest, ShortListShrinksTheBox) {
   FillPattern();
   auto before = Snapshot();

@@ -54,14 +54,12 @@ class HostileTerminal : public ::testing::Test {
   // made right again).
   std::string Build(const std::vector<std::string>& lines, BuildOptions options = {},
                     const std::function<void(DocHeader&)>& edit = {}) {
-    TextLines text;
-    for (const std::string& line : lines) text.Add(line);
     options.quiet_exit = true;  // Esc ends it at once
-    BuiltDocument doc = BuildDocument(text, options, testing_support::ReadFile(testing_support::BuildDir() + "/velumar-viewer"));
-    if (edit) testing_support::EditHeader(doc, edit);
     const std::string path = scratch_.path() + "/dokument";
-    testing_support::WriteFile(path, doc.bytes);
-    chmod(path.c_str(), 0755);
+    testing_support::DocRecipe recipe;
+    recipe.lines = lines;
+    recipe.options = options;
+    testing_support::WriteViewerDocument(path, recipe, edit);
     return path;
   }
 
@@ -131,7 +129,7 @@ TEST_F(HostileTerminal, AStormOfResizes) {
   pty.Resize(25, 80);
   ASSERT_TRUE(pty.WaitForText("Zeile 1", 3000)) << pty.Screen();
   pty.WaitQuiet();
-  EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos) << pty.Screen();
+  EXPECT_EQ(pty.Screen().find("80x24"), std::string::npos) << pty.Screen();
   pty.Send("\x1b[B");  // still answers: one line down
   ASSERT_TRUE(pty.WaitUntil([&] { return pty.Row(2).rfind("Zeile 2", 0) == 0; })) << pty.Screen();
   ExpectEscEnds(pty, "after the resizes");

@@ -56,6 +56,20 @@ TEST(InterfaceLanguage, ChosenByTheAuthorOrByTheReadersLocale) {
   }
 }
 
+// The terminal's own messages follow the document's language too.
+TEST(InterfaceLanguage, TheRequestForALargerWindowAndWhyTheViewerEnds) {
+  testing_support::ScratchDir dir;
+  const std::string doc = MakeDocument(dir, {"--language", "en"});
+  e2e::Pty pty(20, 70);
+  ASSERT_TRUE(pty.Start({doc}));
+  ASSERT_TRUE(pty.WaitForText("Please enlarge the window to at least 80x24 characters (Esc: quit)")) << pty.Screen();
+  pty.Send("\x1b");
+  const std::optional<e2e::ExitStatus> end = pty.WaitExit();
+  ASSERT_TRUE(end.has_value()) << pty.Screen();
+  EXPECT_NE(end->code, 0);
+  EXPECT_NE(pty.Output().find("The window is smaller than 80x24 characters."), std::string::npos) << pty.Output();
+}
+
 TEST(InterfaceLanguage, DumpNamesItAndAnUnknownOneIsRefused) {
   testing_support::ScratchDir dir;
   const std::string doc = MakeDocument(dir, {"--language", "en"});

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
 #include "tests/support/pty_harness.h"
 #include "text/cp437.h"
 
@@ -184,12 +185,12 @@ TEST(Terminal, ResizeRepaintsAndATooSmallTerminalShowsTheNotice) {
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
   EXPECT_EQ(pty.At(81, 2).bg, e2e::kDefaultColour);  // nothing beyond it
 
-  ASSERT_TRUE(resize(20, 60, "80x25")) << pty.Screen();
+  ASSERT_TRUE(resize(20, 60, "80x24")) << pty.Screen();
   EXPECT_EQ(pty.Screen().find("bereit"), std::string::npos);
 
   ASSERT_TRUE(resize(25, 80, "bereit")) << pty.Screen();
   EXPECT_EQ(pty.At(21 + 14, 2 + 1).fg, kAnsi[14]);
-  EXPECT_EQ(pty.Screen().find("80x25"), std::string::npos);
+  EXPECT_EQ(pty.Screen().find("80x24"), std::string::npos);
   pty.Send("b");
   EXPECT_EQ(Event(pty, 1), "K 62 30");
 }
@@ -202,13 +203,14 @@ TEST(Terminal, TooSmallAtStartWaitsForAResizeOrEsc) {
     pty.Resize(25, 80);
     ASSERT_TRUE(pty.WaitForText("bereit mode=3")) << pty.Screen();
   }
-  Pty pty(24, 80);
+  Pty pty(23, 80);  // one row short of the smallest window
   ASSERT_TRUE(pty.Start({E2E_PROBE}));
-  ASSERT_TRUE(pty.WaitForText("80x25")) << pty.Screen();
+  ASSERT_TRUE(pty.WaitForText("80x24")) << pty.Screen();
   pty.Send("\x1b");
   auto status = pty.WaitExit();
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 3);
+  EXPECT_EQ(status->code, platform::kExitNoScreen);
+  EXPECT_NE(pty.Output().find("kleiner als 80x24"), std::string::npos) << pty.Output();
   ExpectNormalMode(pty);
 }
 
@@ -411,8 +413,10 @@ TEST(Terminal, TerminalTypes) {
   ASSERT_TRUE(pty.Start({E2E_PROBE}, {"TERM=dumb"}));
   auto status = pty.WaitExit();
   ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 3);
-  EXPECT_NE(pty.Output().find("80x25"), std::string::npos);
+  EXPECT_EQ(status->code, platform::kExitNoScreen);
+  // The cause by name: this terminal cannot place the cursor.
+  EXPECT_NE(pty.Output().find("Das Terminal \"dumb\" (TERM) kann den Cursor nicht setzen"), std::string::npos)
+      << pty.Output();
   EXPECT_EQ(pty.Output().find('\x1b'), std::string::npos) << pty.Output();
 }
 

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     platform::Terminate(0, "nicht interaktiv mode=" + std::to_string(mode) +
                                " taste=" + std::to_string(platform::KeyPressed()));
   if (mode == platform::kModeUnsupported) {
-    if (!platform::WaitForUsableScreen()) platform::Terminate(3, "zu klein");
+    if (!platform::WaitForUsableScreen())
+      platform::Terminate(platform::kExitNoScreen, platform::UnusableScreenReason());
     mode = platform::VideoMode();
   }
 

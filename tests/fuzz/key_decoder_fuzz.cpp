@@ -91,7 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r) continue;
     if (r->col < 1 || r->col > platform::kScreenCols || r->row < 1 || r->row > platform::kScreenRows)
       Fail("a mouse report off the 80x25 grid");
-    if ((r->buttons & ~7u) != 0 || r->condition == 0 || (r->condition & ~0x7Fu) != 0) Fail("report bits");
+    // A wheel report carries one notch (+1 or -1) in the high byte, any other none.
+    const bool wheel = r->condition == platform::kWheelMoved;
+    const unsigned notch = r->buttons >> 8;
+    if ((r->buttons & 0xF8u) != 0 || r->condition == 0 || (!wheel && (r->condition & ~0x7Fu) != 0) ||
+        (wheel ? notch != 0x01 && notch != 0xFF : notch != 0))
+      Fail("report bits");
   }
   return 0;
 }

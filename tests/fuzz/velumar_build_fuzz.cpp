@@ -4,7 +4,10 @@
 // unchanged: every line, the page table and the keyword table.
 //
 // Input: flags (bit 0: code page 437 input, else UTF-8; bit 1: store uncompressed; bit 2:
-// the words of the first line are keywords), the wrap width (0: no wrapping), the text.
+// the words of the first line are keywords; bit 3: colour codes; bit 4: strict; bit 5: the
+// text is Markdown, its headings keywords too; bit 6: Windows-1252), the wrap width (0: no
+// wrapping), the text.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +19,10 @@
 #include "document/record_reader.h"
 #include "generator/document_builder.h"
 #include "generator/document_file.h"
+#include "generator/markdown.h"
 #include "generator/source_text.h"
+#include "search/search_command.h"
+#include "search/search_expression.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "text/folding.h"
 
@@ -52,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Input in(data, size);
   const uint8_t flags = in.Byte();
   const int wrap = in.Byte();
-  const Encoding encoding = flags & 1 ? Encoding::kCp437 : Encoding::kUtf8;
+  SourceOptions source;
+  source.encoding = flags & 1 ? Encoding::kCp437 : Encoding::kUtf8;
+  source.wrap = wrap;
+  source.colour_codes = (flags & 8) != 0;
+  source.strict = (flags & 16) != 0;
+  if (flags & 64) source.encoding = Encoding::kWindows1252;
 
   TextLines lines;
   BuildOptions options;
@@ -60,8 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.compress = (flags & 2) == 0;
   BuiltDocument doc{};
   try {
-    lines = ReadSourceLines(std::string(in.Rest()), encoding, "fuzz.txt", wrap);
+    BuildMessages messages;
+    std::string text(in.Rest());
+    std::vector<MarkdownHeading> headings;
+    if (flags & 32) {
+      PlainMarkdown plain = MarkdownToPlain(text, MarkdownOptions{3, wrap});
+      text = std::move(plain.text);
+      headings = std::move(plain.headings);
+      source.wrap = 0;
+    }
+    lines = ReadSourceLines(std::move(text), source, "fuzz.txt", messages);
+    if (messages.HasErrors()) return 0;
     if (flags & 4) options.keywords = FirstLineWords(lines);
+    for (const MarkdownHeading& h : headings) {
+      if (static_cast<size_t>(h.line) > lines.size()) Fail("a heading's line lies outside the text");
+      options.keywords.emplace_back(ToCp437(h.text, source, "heading", messages), h.line, "heading", true);
+    }
+    if (messages.HasErrors()) return 0;
     doc = BuildDocument(lines, options, fuzz_support::Stub());
   } catch (const VelumarError&) {
     return 0;  // refused with a message: what bad input should get
@@ -81,11 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!expected.empty() && expected[0] == '\x0c' && PageStart(++pages) != n) Fail("page table");
   }
   if (h.PageCount != pages) Fail("page count");
-  if (h.KeywordCount != static_cast<int32_t>(options.keywords.size()) + 1) Fail("keyword count");
+  // Headings the search cannot find are left out; every other keyword is stored.
+  const auto required = std::count_if(options.keywords.begin(), options.keywords.end(),
+                                      [](const KeywordEntry& k) { return !k.optional; });
+  if (h.KeywordCount - 1 < required || h.KeywordCount - 1 > static_cast<int32_t>(options.keywords.size()))
+    Fail("keyword count");
   for (int32_t k = 1; k < h.KeywordCount; ++k) {
     const ShortString folded = UpCaseText(ReadKeyword(k));
-    if (KeywordLine < 0 || KeywordLine >= h.LineCount) Fail("a keyword's line lies outside the text");
-    if (FindBytes(UpCaseText(PlainText(lines[static_cast<size_t>(KeywordLine)])), folded) < 0)
+    // The jump scans from the stored line plus the keyword's window.
+    ShortString searched = folded;
+    searched.truncate(kSearchExpressionMax);
+    if (ParseSearchExpression(searched.view()).root() == nullptr) Fail("a keyword the search cannot parse was accepted");
+    UpdateWindowLines();
+    const int64_t place = int64_t{KeywordLine} + WindowLines;
+    ResetSearchExpression();
+    if (place < 1 || place > h.LineCount) Fail("a keyword's place lies outside the text");
+    if (FindBytes(UpCaseText(PlainText(lines[static_cast<size_t>(place - 1)])), folded) < 0)
       Fail("a keyword's place does not hold it");
   }
   ResetDocumentModules();

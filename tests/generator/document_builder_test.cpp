@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "core/startup.h"
@@ -129,6 +130,53 @@ TEST(BuildDocument, KeywordLinesPointBeforeTheirPlace) {
   EXPECT_EQ((lines["Gr\x9A\xE1" "e"]), (std::vector<int32_t>{2}));
 }
 
+int32_t StoredLine(const BuiltDocument& doc, std::string_view keyword) {
+  const DocHeader h = HeaderOf(doc);
+  for (int n = 0; n + 1 < h.KeywordCount; ++n) {
+    const char* at = doc.bytes.data() + h.KeywordTablePos + n * (h.KeywordFieldSize + 4);
+    int32_t line;
+    std::memcpy(&line, at + h.KeywordFieldSize, 4);
+    if (UnscrambleText({at + 1, static_cast<uint8_t>(at[0])}).view() == keyword) return line;
+  }
+  return INT32_MIN;
+}
+
+// A keyword of several terms is searched with the 22-line window from its stored line + 22:
+// it is stored 22 lines before its place (below 1 for an early place), so that the jump's
+// scan begins at the place and not among terms that stand alone before it.
+TEST(BuildDocument, KeywordsOfSeveralTermsAreStoredAWindowBeforeTheirPlace) {
+  DocRecipe recipe;
+  for (int n = 1; n <= 60; ++n) recipe.lines.push_back("Zeile " + std::to_string(n));
+  recipe.lines[4] += " Ja | Nein";
+  recipe.lines[29] += " Fragen";
+  recipe.lines[39] += " Fragen & Antworten";
+  recipe.lines[44] += " (Anhang)";
+  recipe.options.keywords = {{"Ja | Nein"}, {"Fragen & Antworten"}, {"(Anhang)"}, {"fragen", 31}};
+  const BuiltDocument doc = BuildTestDocument(recipe);
+  EXPECT_EQ(StoredLine(doc, "Ja | Nein"), 5 - 22);
+  EXPECT_EQ(StoredLine(doc, "Fragen & Antworten"), 40 - 22);
+  EXPECT_EQ(StoredLine(doc, "(Anhang)"), 45 - 1);  // a group of one term: the one-line window
+  EXPECT_EQ(StoredLine(doc, "fragen"), 40 - 1);
+}
+
+// Keywords the viewer cannot search, and every bad keyword of a build in one message.
+TEST(BuildDocument, UnsearchableKeywordsAreRefusedWithTheCharacterAndTheWayOut) {
+  DocRecipe recipe;
+  recipe.lines = {"C++ und C", "Achtung! Heiss", "Haus ~ Garten", "a&&b"};
+  recipe.options.keywords = {
+      {"C++", 0, "kw:1"}, {"Achtung!", 0, "kw:2"}, {"Haus ~ Garten", 0, "kw:3"}, {"a&&b", 0, "kw:4"}, {"Dach", 0, "kw:5"}};
+  const std::string message = BuildError(recipe);
+  for (const char* want : {
+           "kw:1: keyword \"C++\" cannot be searched: the viewer's search reads \"+\" as AND and finds no term beside "
+           "it; leave it out, or write words on both sides of it",
+           "kw:2: keyword \"Achtung!\" cannot be searched: the viewer's search reads \"!\" as AND NOT",
+           "kw:3: keyword \"Haus ~ Garten\" is not found at its place, line 3: the viewer's search reads \"~\" as AND "
+           "NOT; leave it out",
+           "kw:4: keyword \"a&&b\" cannot be searched: the viewer's search reads \"&\" as AND",
+           "kw:5: keyword \"Dach\" does not occur in the text"})
+    EXPECT_NE(message.find(want), std::string::npos) << want << "\n" << message;
+}
+
 TEST(BuildDocument, BadOptionsAreNamed) {
   struct Case {
     void (*edit)(DocRecipe&);
@@ -158,14 +206,19 @@ TEST(BuildDocument, BadOptionsAreNamed) {
 }
 
 TEST(ParseKeywordFile, KeywordsWithOptionalLines) {
-  auto keywords = ParseKeywordFile("Haus\n\nGarten\t12\n  \nT\xC3\xBCr\n", Encoding::kUtf8, "kw");
+  BuildMessages messages;
+  auto keywords = ParseKeywordFile("Haus\n\nGarten\t12\n  \nT\xC3\xBCr\n", {}, "kw", messages);
+  EXPECT_FALSE(messages.HasErrors());
   ASSERT_EQ(keywords.size(), 3u);
   EXPECT_EQ(keywords[1].text, "Garten");
   EXPECT_EQ(keywords[1].line, 12);
   EXPECT_EQ(keywords[1].origin, "kw:3");
   EXPECT_EQ(keywords[2].text, "T\x81r");
-  for (std::string_view bad : {"Haus\t", "Haus\tzwölf", "Haus\t0", "Haus\t99999999999", "\t5"})
-    EXPECT_THROW(ParseKeywordFile(bad, Encoding::kUtf8, "kw"), VelumarError) << bad;
+  for (std::string bad : {"Haus\t", "Haus\tzwölf", "Haus\t0", "Haus\t99999999999", "\t5"}) {
+    BuildMessages bad_messages;
+    ParseKeywordFile(bad, {}, "kw", bad_messages);
+    EXPECT_TRUE(bad_messages.HasErrors()) << bad;
+  }
 }
 
 }  // namespace

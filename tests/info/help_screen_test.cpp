@@ -292,6 +292,24 @@ TEST_F(HelpScreen, BuiltinFrameMarkerAndHint) {
   EXPECT_EQ(script::CharAt(76, 24), 0xD9);
 }
 
+// With the mouse in use, the two free rows tell about the wheel, selecting text and how to
+// leave the mouse to the terminal; without it they stay blank.
+TEST_F(HelpScreen, MouseHintsOnTheFreeRows) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse);
+    Fresh(Recipe(), mouse);
+    EXPECT_FALSE(Returns(ShowBuiltinHelp));
+    const std::string row17 = script::Text(17, 5, 75), row20 = script::Text(20, 5, 75);
+    if (mouse) {
+      EXPECT_NE(row17.find("Maus-Rad -- 3 Zeilen auf/ab; Text markieren: Shift+Ziehen"), std::string::npos) << row17;
+      EXPECT_NE(row20.find("ohne Maus -- VELUMAR_NO_MOUSE=1"), std::string::npos) << row20;
+    } else {
+      EXPECT_EQ(row17, std::string(71, ' '));
+      EXPECT_EQ(row20, std::string(71, ' '));
+    }
+  }
+}
+
 TEST_F(HelpScreen, HelpNotesAndMakerBlock) {
   DocRecipe recipe = Recipe();
   recipe.file_name = "handbuch";

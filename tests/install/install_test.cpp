@@ -153,6 +153,17 @@ TEST_F(InstallTree, ALinkToTheInstalledVelumarFindsTheViewerOfThatInstall) {
   EXPECT_EQ(PlainTextOf("doc"), kPlain);
 }
 
+TEST_F(InstallTree, InstalledVelumarMakesThePageFromTheInstalledBrowserViewer) {
+  if (!fs::exists(BuildDir() + "/velumar-viewer.wasm")) GTEST_SKIP() << "built without emscripten: no page viewer";
+  for (const char* file : {"velumar-viewer.wasm", "velumar-viewer.js", "velumar-viewer.html"})
+    EXPECT_EQ(ReadFile(Installed(std::string("libexec/velumar/") + file)), ReadFile(BuildDir() + "/" + file)) << file;
+  auto installed = Build(Installed("bin/velumar"), "doc.html", {"--html"});
+  ASSERT_EQ(installed.exit_code, 0) << installed.err;
+  auto built = Build(BuildDir() + "/velumar", "built.html", {"--html"});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(ReadFile(Work("doc.html")), ReadFile(Work("built.html")));
+}
+
 TEST_F(InstallTree, VelumarWithoutAViewerNamesWhereItLookedAndStubStillWorks) {
   // A copy of velumar far from any viewer.
   fs::create_directories(Work("alone/bin"));
@@ -166,6 +177,12 @@ TEST_F(InstallTree, VelumarWithoutAViewerNamesWhereItLookedAndStubStillWorks) {
       << result.err;
   EXPECT_NE(result.err.find("--stub"), std::string::npos) << result.err;
   EXPECT_FALSE(fs::exists(Work("doc")));
+  // For a page it names the viewer for the page, and why a velumar may have none.
+  result = Build(Work("alone/bin/velumar"), "doc.html", {"--html"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find(work_ + "/alone/libexec/velumar/velumar-viewer.wasm"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("emscripten"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(Work("doc.html")));
   // Another architecture's viewer: in its folder beside velumar, or in its folder of the install.
   const std::string other = OwnArchitecture() == "aarch64" ? "x86_64" : "aarch64";
   result = Build(Work("alone/bin/velumar"), "doc", {"--arch", other});

@@ -67,8 +67,8 @@ TEST_F(KeywordListTest, BoxGeometry) {
 
   // Fewer than 20 keywords shrink the box; a field too wide for the screen ends at column 80.
   const std::string long_keyword = "Ein sehr langes Stichwort " + std::string(150, 'x') + " am Ende";
-  testing_support::DocRecipe recipe = Lines(30, {{10, "Apfel"}, {20, "C++"}, {25, long_keyword}});
-  recipe.options.keywords = {{"Apfel"}, {"C++"}, {long_keyword}};
+  testing_support::DocRecipe recipe = Lines(30, {{10, "Apfel"}, {20, "Birne"}, {25, long_keyword}});
+  recipe.options.keywords = {{"Apfel"}, {"Birne"}, {long_keyword}};
   Start(recipe);
   EXPECT_FALSE(List({}));
   EXPECT_EQ(script::CharAt(45, 6), 0xC0);
@@ -171,10 +171,12 @@ TEST_F(KeywordListTest, EscLeavesEverythingAsItWas) {
   EXPECT_EQ(HighlightTerms[0], "HAUS");
 }
 
-// When the jump shows no page, the page on screen stays the current one.
+// When the jump shows no page, the page on screen stays the current one. The document holds a
+// keyword that does not parse, as another generator may write it.
 TEST_F(KeywordListTest, AJumpThatShowsNoPageKeepsTheTopLine) {
-  testing_support::DocRecipe recipe = Lines(100, {{10, "Apfel"}, {20, "C++"}});
-  recipe.options.keywords = {{"Apfel"}, {"C++"}};
+  testing_support::DocRecipe recipe = Lines(100, {{10, "Apfel"}, {20, "Cxx"}});
+  recipe.options.keywords = {{"Apfel"}, {"Cxx"}};
+  recipe.stored_keywords = {{"Cxx", "C++"}};
   const struct {
     std::vector<int> keys;
     std::vector<int> answers;

@@ -230,14 +230,14 @@ TEST_F(TextOutputTest, PageRangesWithoutPages) {
 
 TEST_F(TextOutputTest, ThePageOnScreen) {
   Open(NumberedLines(2137));
-  view_.TopLine = 2137 - 22;  // the last page
+  view_ = {2137 - 22, 2137};  // the last page
   ToFile("OUT.TXT", kShownPage);
   KeyAfterOutput();
   Run();
   EXPECT_EQ(Output(), NumberedOutput(2115, 2137));
 
   Open(NumberedLines(10));
-  view_.TopLine = 1;
+  view_ = {1, 23};
   ToFile("OUT.TXT", kShownPage);
   KeyAfterOutput();
   Run();

@@ -84,7 +84,15 @@ TEST(KeyDecoder, QuietTerminalDecidesIncompleteInput) {
   } cases[] = {
       {"\x1b", 1, Kind::kKey, 27, 1},          // the Esc key
       {"\x1bO", 2, Kind::kKey, 0, 0x18},       // Alt-O
-      {"\x1b[1;", 1, Kind::kKey, 27, 1},       // Esc; the rest are characters
+      // Sequences cut short are dropped whole, never the Esc key.
+      {"\x1b[1;", 4, Kind::kNone, 0, 0},
+      {"\x1b[1;5", 5, Kind::kNone, 0, 0},
+      {"\x1b[", 2, Kind::kNone, 0, 0},
+      {"\x1b[<0;10;5", 9, Kind::kNone, 0, 0},            // a truncated mouse report
+      {"\x1b]11;rgb:0000/0000/00", 21, Kind::kNone, 0, 0},  // an OSC reply broken off
+      {"\x1bP1$r0", 6, Kind::kNone, 0, 0},                // a DCS reply broken off
+      {"\x1b]11;x\x1b", 7, Kind::kNone, 0, 0},            // ... just before its ST
+      {"\x1bP", 2, Kind::kKey, 0, 0x19},                   // ESC P alone: Alt-P
       {"\x1b\x1b[A", 1, Kind::kKey, 27, 1},    // Esc, then Up
       {"\x1b\xc3\xa4", 1, Kind::kKey, 27, 1},  // Esc, then ä
       {"\xc3", 1, Kind::kNone, 0, 0},          // half a character: dropped
@@ -114,8 +122,13 @@ TEST(KeyDecoder, UnknownAndBrokenInputIsDropped) {
       {"\xe2\x86\x90", 0},  // the glyph of ESC must not become the Esc key
       {"\xe2\x98\xba", 0},  // the glyph of 0x01
       {"\xff", 1}, {"\x80", 1}, {"\xc0\x80", 1}, {"\xed\xa0\x80", 1},  // not UTF-8: byte by byte
-      {"\x1b[<0;10M", 0}, {"\x1b[<0;1;2;3M", 0}, {"\x1b[<0:1;2;3M", 0}, {"\x1b[<64;5;5M", 0},
-      {"\x1b[M\x60\x30\x30", 0},  // wheel reports
+      {"\x1b[<0;10M", 0}, {"\x1b[<0:1;2;3M", 0}, {"\x1b[<0;1;2;3M", 0},
+      {"\x1b[<66;5;5M", 0}, {"\x1b[M\x62\x30\x30", 0},  // sideways wheel reports
+      {"\x1b[<64;5;5m", 0},                            // a wheel has no release
+      // Terminal replies: OSC ended by BEL or ST, DCS, APC, PM.
+      {"\x1b]11;rgb:ffff/ffff/ffff\a", 0}, {"\x1b]10;rgb:0/0/0\x1b\\", 0},
+      {"\x1bP1$r0m\x1b\\", 0}, {"\x1bP>|xterm(379)\x1b\\", 0}, {"\x1b_Gi=1;OK\x1b\\", 0},
+      {"\x1b^private\x1b\\", 0}, {"\x1b]0;title\x1b[A", 9},  // broken off by a new sequence
       {"\x1b[1\x03", 3},            // a control byte ends a sequence and is kept
   };
   for (const Case& c : cases) {
@@ -167,6 +180,10 @@ TEST(KeyDecoder, MouseReports) {
       {"\x1b[<0;123456;0M", MouseAction::kPress, 0, false, platform::input::kMaxCoordinate, 1},
       {"\x1b[M\x20\x2a\x25", MouseAction::kPress, 0, false, 10, 5},  // X10
       {"\x1b[M\x23\x2a\x25", MouseAction::kRelease, 3, false, 10, 5},
+      {"\x1b[<64;10;5M", MouseAction::kWheelUp, 0, false, 10, 5},  // the wheel
+      {"\x1b[<65;10;5M", MouseAction::kWheelDown, 1, false, 10, 5},
+      {"\x1b[<73;10;5M", MouseAction::kWheelDown, 1, true, 10, 5},
+      {"\x1b[M\x61\x2a\x25", MouseAction::kWheelDown, 1, false, 10, 5},
   };
   for (const Case& c : cases) {
     auto d = Decode(config, c.bytes, true);
@@ -229,6 +246,12 @@ TEST(MouseTracker, ReportsInTheDriversTerms) {
       {At(MouseAction::kPress, 40, 12), true, 2, 1, 40, 12},
       {At(MouseAction::kMotion, 41, 12, 3), true, 1, 0, 41, 12},   // no button: the release was lost
       {At(MouseAction::kMotion, 42, 12, 0), true, 1, 0, 42, 12},   // nor is a drag whose press was not seen
+      // The wheel: condition 128, the notch in the high byte (+1 down, -1 up), buttons kept.
+      {At(MouseAction::kWheelDown, 30, 10), true, 128, 0x0100, 30, 10},
+      {At(MouseAction::kPress, 30, 10), true, 2, 1, 30, 10},
+      {At(MouseAction::kWheelUp, 30, 10), true, 128, 0xFF01, 30, 10},
+      {At(MouseAction::kRelease, 30, 10), true, 4, 0, 30, 10},
+      {At(MouseAction::kWheelUp, 81, 10), false, 0, 0, 0, 0},         // outside: dropped
   };
   MouseTracker tracker;
   int i = 0;

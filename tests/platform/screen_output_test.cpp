@@ -54,7 +54,7 @@ class Screen {
   // Renders, feeds the emulator, returns the number of bytes.
   size_t Update(int col = 1, int row = 1, CursorShape shape = CursorShape::kHidden) {
     std::string out;
-    renderer_.Update(cells_, col, row, shape, out);
+    renderer_.Update(cells_, platform::kScreenCols, platform::kScreenRows, col, row, shape, out);
     emulator_.Feed(out);
     return out.size();
   }

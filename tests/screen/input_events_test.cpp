@@ -68,6 +68,48 @@ TEST_F(MouseEvents, HeldButtonRepeatsThenReleaseClicksOnce) {
   EXPECT_TRUE(MousePointerShown);  // visible while waiting
 }
 
+// A press and its release both in before the reader looks (a quick click): the press still
+// comes first, where it was pressed, then the click, each once.
+TEST_F(MouseEvents, QuickClickGivesItsPressThenTheClick) {
+  script::Press(10, 5);
+  script::Release(12, 5);
+  script::KeyCode('x', kLater);
+  platform::Idle();
+  platform::Idle();  // both delivered
+  EXPECT_FALSE(MouseHeld);
+  EXPECT_EQ(ReadEvent(), evMouseDown);
+  EXPECT_EQ(MouseCol, 10);
+  EXPECT_EQ(ReadEvent(), evMouseClick);
+  EXPECT_EQ(MouseCol, 12);
+  EXPECT_EQ(ReadEvent(), 'x');
+}
+
+// Wheel notches: ReadEventOrWheel gives one event per notch, after keys and before clicks;
+// ReadEvent drops them.
+TEST_F(MouseEvents, WheelNotchesAreEventsOnlyWhereAsked) {
+  script::Wheel(10, 5, true);
+  script::Wheel(10, 5, true);
+  script::Wheel(10, 5, false);
+  script::Release(10, 5);
+  script::Key('k', 0, 5);
+  for (int k = 0; k < 4; ++k) platform::Idle();
+  EXPECT_EQ(MouseWheelNotches, 1);  // two down, one up
+  EXPECT_EQ(ReadEventOrWheel(), evWheelDown);
+  EXPECT_EQ(ReadEventOrWheel(), evMouseClick);
+  EXPECT_EQ(ReadEventOrWheel(), 'k');
+
+  script::Wheel(10, 5, false);
+  script::Wheel(10, 5, false);
+  script::Key('k', 0, script::Now() + 5);
+  EXPECT_EQ(ReadEvent(), 'k');  // the notches went by unseen
+  EXPECT_EQ(MouseWheelNotches, 0);
+
+  script::Wheel(10, 5, false);
+  script::Key('k', 0, script::Now() + 5);
+  EXPECT_EQ(ReadEventOrWheel(), evWheelUp);
+  EXPECT_EQ(ReadEventOrWheel(), 'k');
+}
+
 TEST_F(MouseEvents, DragMovesTheHeldPosition) {
   script::Press(10, 5);
   script::Mouse(1, 1, 30, 7);  // movement with the button down

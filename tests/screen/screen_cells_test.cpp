@@ -308,3 +308,128 @@ TEST_F(ScreenCells, DrawingHidesThePointerOnlyWhenTheMouseIsEnabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// Screens beyond 80x25: the frame of the windows in the middle, the whole screen for the page.
+struct FrameCase {
+  int cols, rows, left, top;
+};
+constexpr FrameCase kFrames[] = {{80, 24, 0, -1}, {80, 25, 0, 0}, {100, 30, 10, 2}, {200, 60, 60, 17}};
+
+int CellNumberOf(int x, int y) { return (y - 1) * ScreenWidth + (x - 1); }
+
+std::vector<int> Changed(const std::vector<uint8_t>& before) {
+  std::vector<int> cells;
+  const uint8_t* v = platform::VideoMemory();
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+    if (v[i * 2] != before[static_cast<size_t>(i) * 2] || v[i * 2 + 1] != before[static_cast<size_t>(i) * 2 + 1])
+      cells.push_back(i);
+  return cells;
+}
+
+std::vector<uint8_t> Whole() {
+  const uint8_t* v = platform::VideoMemory();
+  return {v, v + ScreenWidth * ScreenHeight * 2};
+}
+
+TEST_F(ScreenCells, WindowsDrawInTheFramePagesOnTheWholeScreen) {
+  for (const FrameCase& c : kFrames) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    Fresh();
+    StartViewer();
+    script::SetWindowSize(c.cols, c.rows);
+    EXPECT_EQ(FollowWindowSize(), c.cols != 80 || c.rows != 25);
+    EXPECT_EQ(FrameLeft, c.left);
+    EXPECT_EQ(FrameTop, c.top);
+    EXPECT_EQ(platform::VideoCols(), c.cols);
+
+    std::vector<uint8_t> before = Whole();
+    WriteAt(2, 1, 0x4E, "A");  // frame row 1: off the screen at 80x24
+    if (c.top < 0) {
+      EXPECT_TRUE(Changed(before).empty());
+    } else {
+      EXPECT_EQ(Changed(before), std::vector<int>{CellNumberOf(c.left + 2, c.top + 1)});
+    }
+    WriteCentered(5, 0x4E, "Mitte");  // 40 - 5 div 2 = 38 in the frame
+    EXPECT_EQ(script::Text(c.top + 5, c.left + 38, c.left + 42), "Mitte");
+    EXPECT_EQ(RepeatChar(255, '-').size(), 80u);
+    GotoXY(3, 4);
+    EXPECT_EQ(script::CursorCol(), c.left + 3);
+    EXPECT_EQ(script::CursorRow(), c.top + 4);
+    {
+      WholeScreen whole;
+      before = Whole();
+      WriteAt(1, 1, 0x4E, "B");
+      EXPECT_EQ(Changed(before), std::vector<int>{0});
+      WriteCentered(c.rows, 0x4E, "Mitte");
+      EXPECT_EQ(script::Text(c.rows, c.cols / 2 - 2, c.cols / 2 + 2), "Mitte");
+      EXPECT_EQ(RepeatChar(255, '-').size(), static_cast<size_t>(c.cols));
+      ClearArea(1, 2, 255, 2, 0x30);
+      EXPECT_EQ(script::AttrAt(c.cols, 2), 0x30);
+      {
+        WholeScreen nested;  // scopes nest
+      }
+      WriteAt(c.cols, 3, 0x4E, "C");
+      EXPECT_EQ(script::CharAt(c.cols, 3), 'C');
+    }
+    WriteAt(80, 6, 0x4E, "D");  // back in the frame
+    EXPECT_EQ(script::CharAt(c.left + 80, c.top + 6), 'D');
+
+    // Clicks count in the area the reader draws in.
+    script::Press(c.left + 5, c.top + 9);
+    script::Release(c.left + 5, c.top + 9);
+    EXPECT_EQ(ReadEvent(), evMouseDown);
+    EXPECT_EQ(MouseCol, 5);
+    EXPECT_EQ(MouseRow, 9);
+    WholeScreen whole;
+    EXPECT_EQ(ReadEvent(), evMouseClick);
+    EXPECT_EQ(MouseCol, c.left + 5);
+    EXPECT_EQ(MouseRow, c.top + 9);
+  }
+}
+
+// The page painter of a resize: every cell of the new page carries its own position, so any
+// cell a window puts back from its old place shows.
+void PaintPattern() {
+  WholeScreen whole;
+  for (int y = 1; y <= ScreenHeight; ++y)
+    for (int x = 1; x <= ScreenWidth; ++x)
+      WriteAt(x, y, static_cast<uint8_t>((x + y) % 7 + 1), std::string(1, static_cast<char>('a' + (x * 3 + y) % 26)));
+}
+
+TEST_F(ScreenCells, AResizeKeepsTheWindowsAndTheirClosingShowsTheNewPage) {
+  Fresh();
+  StartViewer();
+  SetPagePainter(PaintPattern);
+  PaintPattern();
+  OpenWindow(20, 8, 60, 14, 0x70, 1);
+  WriteAt(22, 9, 0x70, "unten");
+  OpenPlainWindow(30, 10, 50, 12, 0x1F, 2);
+  WriteAt(32, 11, 0x1F, "oben");
+
+  script::SetWindowSize(120, 40);
+  ASSERT_TRUE(FollowWindowSize());
+  EXPECT_FALSE(FollowWindowSize());  // the same size again: nothing to do
+  EXPECT_EQ(ScreenWidth, 120);
+  ASSERT_EQ(WindowCount, 2);
+  // Both windows where the frame now is, as they were.
+  EXPECT_EQ(script::Text(FrameTop + 9, FrameLeft + 22, FrameLeft + 26), "unten");
+  EXPECT_EQ(script::Text(FrameTop + 11, FrameLeft + 32, FrameLeft + 35), "oben");
+  EXPECT_EQ(script::CharAt(FrameLeft + 30, FrameTop + 10), 0xC9);
+  EXPECT_EQ(script::AttrAt(FrameLeft + 19, FrameTop + 9), kShadowAttr);  // the shadow, on the new page's character
+  // The page alone at the new size, for comparison.
+  const std::vector<uint8_t> now = Whole();
+  PaintPattern();
+  const std::vector<uint8_t> page = Whole();
+  std::memcpy(platform::VideoMemory(), now.data(), now.size());
+  const size_t shadow_cell = static_cast<size_t>(CellNumberOf(FrameLeft + 19, FrameTop + 9));
+  EXPECT_EQ(script::CharAt(FrameLeft + 19, FrameTop + 9), page[shadow_cell * 2]);
+  // Outside the frame the new page.
+  EXPECT_EQ(script::CharAt(1, 1), page[0]);
+  CloseWindow();
+  CloseWindow();
+  EXPECT_EQ(Whole(), page) << "closing the windows leaves the new page, cell for cell";
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Test documents built with the generator's library and opened by the viewer's start-up.
 #include "tests/support/doc_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "document/record_reader.h"
 #include "document/search_filter.h"
 #include "platform/platform.h"
+#include "tests/support/support.h"
 
 namespace testing_support {
 namespace {
@@ -45,7 +47,29 @@ void ResetDocumentModules() {
 BuiltDocument BuildTestDocument(const DocRecipe& recipe) {
   TextLines lines;
   for (const std::string& line : recipe.lines) lines.Add(line);
-  return BuildDocument(lines, recipe.options, Stub(recipe.stub_size));
+  BuiltDocument doc = BuildDocument(lines, recipe.options, Stub(recipe.stub_size));
+  DocHeader h;
+  std::memcpy(&h, doc.bytes.data() + doc.data_offset, sizeof h);
+  for (const auto& [built, stored] : recipe.stored_keywords) {
+    if (built.size() != stored.size()) std::abort();
+    for (int32_t n = 1; n < h.KeywordCount; ++n) {
+      char* field = doc.bytes.data() + h.KeywordTablePos + static_cast<size_t>(n - 1) * (h.KeywordFieldSize + 4u);
+      const auto length = static_cast<uint8_t>(field[0]);
+      if (UnscrambleText({field + 1, length}).view() == built)
+        std::memcpy(field + 1, UnscrambleText(stored).chars, length);
+    }
+  }
+  return doc;
+}
+
+void WriteViewerDocument(const std::string& path, const DocRecipe& recipe,
+                         const std::function<void(DocHeader&)>& edit) {
+  TextLines lines;
+  for (const std::string& line : recipe.lines) lines.Add(line);
+  BuiltDocument doc = BuildDocument(lines, recipe.options, ReadFile(BuildDir() + "/velumar-viewer"));
+  if (edit) EditHeader(doc, edit);
+  WriteFile(path, doc.bytes);
+  chmod(path.c_str(), 0755);
 }
 
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit) {

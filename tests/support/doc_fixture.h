@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/doc_format.h"
@@ -31,6 +32,9 @@ struct DocRecipe {
   std::vector<std::string> lines;  // code page 437; a first character 12 makes a page-break line
   BuildOptions options;            // title, maker and notice lines, help notes, keywords, ...
   size_t stub_size = 64;           // the stand-in viewer's length: the document's DataOffset
+  // Keyword texts stored in place of built ones of the same length, as another generator may
+  // write them (one that velumar refuses, such as "C++"): {built text, stored text}.
+  std::vector<std::pair<std::string, std::string>> stored_keywords;
   std::string file_name = "testdoc";
 };
 
@@ -40,6 +44,12 @@ BuiltDocument BuildTestDocument(const DocRecipe& recipe);
 // Changes header fields of a built document and makes its checksum right again (for documents
 // with hostile values that the start-up still accepts).
 void EditHeader(BuiltDocument& doc, const std::function<void(DocHeader&)>& edit);
+
+// A document executable on the real viewer (the build's velumar-viewer), written to path and
+// made executable, for the tests that run it in a pseudo-terminal; `edit` may change its
+// header (the checksum is made right again).
+void WriteViewerDocument(const std::string& path, const DocRecipe& recipe,
+                         const std::function<void(DocHeader&)>& edit = {});
 
 enum class Open { kNo, kYes };
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/auto_scroll.h"
 #include "core/viewer_run.h"
+#include "dialogs/hint_line.h"
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
 #include "info/help_screen.h"
@@ -36,6 +37,7 @@ inline void ResetViewerModules() {
   ResetListBox();
   ResetInputLine();
   ResetHelpScreen();
+  ResetHintLine();
 }
 
 inline void FreshViewer(int mode = platform::kModeColourText, bool mouse = true) {

@@ -267,6 +267,19 @@ std::optional<ExitStatus> Pty::WaitExit(int max_ms) {
   return status_;
 }
 
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return name;
+}
+
 std::string SgrMouse(int button_byte, int col, int row, bool release) {
   return "\x1b[<" + std::to_string(button_byte) + ";" + std::to_string(col) + ";" + std::to_string(row) +
          (release ? "m" : "M");

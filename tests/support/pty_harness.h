@@ -117,6 +117,10 @@ class Pty : public Emulator {
   std::string output_;
 };
 
+// A program's path as the shell finds it on PATH (Pty::Start takes programs by path); the
+// name itself when PATH has none.
+std::string FindProgram(const std::string& name);
+
 // SGR mouse reports as a terminal sends them. button_byte: 0 left, 1 middle, 2 right,
 // + 8 Alt, + 32 movement.
 std::string SgrMouse(int button_byte, int col, int row, bool release);
