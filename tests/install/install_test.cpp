@@ -27,8 +27,8 @@ using testing_support::BuildDir;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::SourceDir;
-using testing_support::Which;
 using testing_support::WriteFile;
+using e2e::Which;
 
 namespace {
 
