@@ -43,7 +43,7 @@ class ScratchDir {
 };
 
 // Whether a document file is that viewer with the document appended: the same bytes but for
-// the two words of the offset block the generator fills in.
+// the words of the offset block the generator fills in.
 bool CarriesViewer(const std::string& document, const std::string& viewer);
 
 // Writes bytes to a file; reads a file (empty when it cannot).
