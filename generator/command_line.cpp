@@ -24,7 +24,6 @@
 #include "generator/source_text.h"
 #include "platform/platform.h"
 #include "text/cp437.h"
-#include "text/cp437.h"
 #include "text/ui_text.h"
 
 namespace {
@@ -132,17 +131,6 @@ int CheckStdout(int code) {
 bool SameFile(const struct stat& a, const std::string& path) {
   struct stat b {};
   return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Writes all of bytes to fd; false (errno set) when that fails.
-bool WriteBytes(int fd, std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::string& name) {

@@ -83,12 +83,7 @@ class DocumentOut {
   }
   void Flush() {
     if (fd_ < 0) return;
-    for (size_t done = 0; done < buffer_.size();) {
-      const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) Failed();
-      done += static_cast<size_t>(n);
-    }
+    if (!WriteBytes(fd_, buffer_)) Failed();
     flushed_ += buffer_.size();
     buffer_.clear();
   }
@@ -320,6 +315,16 @@ void PatchLanguageWord(std::string& out, size_t block, uint32_t language) {
 }
 
 }  // namespace
+
+bool WriteBytes(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name) {
   size_t first = stub.find(kStoredOffsetSignature);

@@ -60,6 +60,9 @@ BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options,
 BuiltDocument BuildDocument(const TextLines& lines, const BuildOptions& options, std::string_view stub,
                             BuildMessages& messages, int fd = -1);
 
+// Writes all of bytes to fd; false (errno set) when that fails.
+bool WriteBytes(int fd, std::string_view bytes);
+
 // Where the stub's offset block begins; a VelumarError unless there is exactly one.
 size_t FindOffsetBlock(std::string_view stub, std::string_view stub_name);
 

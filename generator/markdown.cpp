@@ -88,14 +88,11 @@ size_t Utf8Length(std::string_view s) {
 // Fills text into lines of at most width characters at blanks (a longer word stands alone);
 // lines after the first are indented by hang.
 void Fill(std::string_view text, size_t width, size_t hang, std::vector<std::string>& out) {
-  std::string line;
-  size_t length = 0;
   const std::string indent(hang, ' ');
-  size_t i = 0;
   const size_t lead = LeadingSpaces(text);
-  line.assign(text.substr(0, lead));
-  length = lead;
-  i = lead;
+  std::string line(text.substr(0, lead));
+  size_t length = lead;
+  size_t i = lead;
   bool first_word = true;
   while (i < text.size()) {
     while (i < text.size() && text[i] == ' ') ++i;

@@ -204,6 +204,11 @@ class LineConverter {
   bool hinted_ = false;            // the encoding hint is given once
 };
 
+// A UTF-16 byte order mark, little- or big-endian, at the start of bytes.
+bool HasUtf16Mark(std::string_view bytes) {
+  return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
 // UTF-16 with its byte order mark -> UTF-8; an unpaired surrogate becomes U+FFFD, which then
 // has no code page 437 form and is reported where it stands.
 std::string Utf16ToUtf8(std::string_view bytes, bool little_endian, std::string_view file_name,
@@ -312,7 +317,7 @@ std::vector<std::string> WrapLine(std::string_view line, size_t width) {
 
 TextLines ReadSourceLines(std::string bytes, const SourceOptions& options, std::string_view file_name,
                           BuildMessages& messages) {
-  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+  if (HasUtf16Mark(bytes)) {
     bytes = Utf16ToUtf8(bytes, bytes[0] == '\xFF', file_name, messages);
     SourceOptions utf8 = options;
     utf8.encoding = Encoding::kUtf8;
@@ -400,9 +405,7 @@ std::string ReadWholeFile(const std::string& path, ReadLimits* limits) {
                           " lines, each of which takes at least 5 bytes: the document would be 2 GiB or larger";
         break;
       }
-      const bool utf16 = content.size() >= 2 && ((content[0] == '\xFF' && content[1] == '\xFE') ||
-                                                 (content[0] == '\xFE' && content[1] == '\xFF'));
-      if (const size_t nul = utf16 ? std::string_view::npos : fresh.find('\0'); nul != std::string_view::npos) {
+      if (const size_t nul = HasUtf16Mark(content) ? std::string_view::npos : fresh.find('\0'); nul != std::string_view::npos) {
         // The line of the first NUL byte is kept, for the message that says where it is.
         const size_t line_end = content.find('\n', had + nul);
         if (line_end != std::string::npos) content.resize(line_end + 1);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "platform/scripted.h"
 #include "tests/support/doc_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "document/line_codec.h"
 #include "document/record_reader.h"
 #include "platform/scripted.h"

@@ -62,7 +62,7 @@ class Aarch64Document : public ::testing::Test {
       std::vector<std::string> args = {testing_support::BuildDir() + "/velumar", "build", docs + "handbuch.txt",
                                        "-o", Document(arch), "--title", "Handbuch", "--notice",
                                        docs + "handbuch-hinweis.txt", "--keywords", docs + "handbuch-begriffe.txt",
-                                       "--highlight", "Tipp", "--exit-prompt", "Handbuch schließen?"};
+                                       "--highlight", "Tipp", "--exit-prompt", "Handbuch schließen?", "--colour-codes"};
       if (*arch) args.insert(args.end(), {"--arch", arch});
       auto made = RunProgram(args);
       ASSERT_EQ(made.exit_code, 0) << made.err;

@@ -8,7 +8,7 @@
 
 using namespace std::string_literals;
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "generator/architecture.h"
 #include "tests/support/support.h"
 

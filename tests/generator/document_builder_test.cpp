@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/startup.h"
+#include "document/doc_file.h"
 #include "tests/support/doc_fixture.h"
 
 using testing_support::BuildTestDocument;
