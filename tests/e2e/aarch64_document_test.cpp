@@ -53,7 +53,7 @@ class Aarch64Document : public ::testing::Test {
     if (testing_support::Aarch64Viewer().empty())
       GTEST_SKIP() << "this build has no aarch64 viewer (its cross tool chain, g++-aarch64-linux-gnu and "
                       "libncurses-dev:arm64, is missing)";
-    qemu_ = testing_support::Which("qemu-aarch64-static");
+    qemu_ = e2e::Which("qemu-aarch64-static");
     if (qemu_.empty()) GTEST_SKIP() << "no qemu-aarch64-static to run aarch64 documents with (qemu-user-static)";
     // The sample's text with an opening notice, a keyword list, a highlighted word and an exit
     // question of its own, once for each machine.

@@ -205,11 +205,8 @@ std::string RunStallCase(const StallCase& c) {
     if (c.esc_between_lines && line == 100) script::KeyCode(kKeyEsc);
   };
   if (!c.esc_between_lines) script::KeyCode(kKeyEsc, script::Now() + 1);  // due once it waits
-  try {
-    TextOutput(ViewPosition{});
-    return "the dialog ended without waiting for a key";
-  } catch (const script::ScriptEnded&) {  // waits under its message
-  }
+  // It waits under its message.
+  if (testing_support::Returns([] { TextOutput(ViewPosition{}); })) return "the dialog ended without waiting for a key";
   OutputProgressHook = nullptr;
   if (script::Text(11, 29, 51) != "* Ausgabe abgebrochen *") return "row 11 shows \"" + script::RowText(11) + "\"";
   if (last_line >= kStallLines) return "every line was written";

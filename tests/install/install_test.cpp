@@ -27,8 +27,8 @@ using testing_support::BuildDir;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::SourceDir;
-using testing_support::Which;
 using testing_support::WriteFile;
+using e2e::Which;
 
 namespace {
 
@@ -124,6 +124,26 @@ TEST_F(InstallTree, InstalledVelumarFindsItsViewerAndTheDocumentWorks) {
   EXPECT_GT(fs::file_size(Work("doc")), viewer_size);
   EXPECT_EQ(ReadFile(Work("doc")).substr(0, 64), ReadFile(Viewer(OwnArchitecture())).substr(0, 64));
   EXPECT_EQ(PlainTextOf("doc"), kPlain);
+}
+
+// The document is its viewer byte for byte but for the words the generator fills in, whichever
+// of them the options set (the interface language, no exit question); a byte changed anywhere
+// else is not its viewer.
+TEST_F(InstallTree, TheDocumentIsItsViewerButForTheStoredWords) {
+  const std::string viewer = ReadFile(Viewer(OwnArchitecture()));
+  const std::vector<std::vector<std::string>> options = {
+      {}, {"--language", "en"}, {"--no-exit-question"}, {"--language", "en", "--no-exit-question"}};
+  for (const std::vector<std::string>& extra : options) {
+    std::string what;
+    for (const std::string& o : extra) what += o + " ";
+    auto result = Build(Installed("bin/velumar"), "doc", extra);
+    ASSERT_EQ(result.exit_code, 0) << what << result.err;
+    const std::string doc = ReadFile(Work("doc"));
+    EXPECT_TRUE(testing_support::CarriesViewer(doc, viewer)) << what;
+    std::string changed = doc;
+    changed[64] ^= 1;
+    EXPECT_FALSE(testing_support::CarriesViewer(changed, viewer)) << what;
+  }
 }
 
 // --arch picks each installed viewer; the aarch64 document shows the same text under the

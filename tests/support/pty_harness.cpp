@@ -267,17 +267,22 @@ std::optional<ExitStatus> Pty::WaitExit(int max_ms) {
   return status_;
 }
 
-std::string FindProgram(const std::string& name) {
+std::string Which(const std::string& name) {
   const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t from = 0; from <= dirs.size();) {
-    size_t to = dirs.find(':', from);
-    if (to == std::string::npos) to = dirs.size();
-    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+  std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    from = to + 1;
+    start = end + 1;
   }
-  return name;
+  return {};
+}
+
+std::string FindProgram(const std::string& name) {
+  std::string found = Which(name);
+  return found.empty() ? name : found;
 }
 
 std::string SgrMouse(int button_byte, int col, int row, bool release) {

@@ -117,6 +117,8 @@ class Pty : public Emulator {
   std::string output_;
 };
 
+// A program by name on PATH; empty when there is none.
+std::string Which(const std::string& name);
 // A program's path as the shell finds it on PATH (Pty::Start takes programs by path); the
 // name itself when PATH has none.
 std::string FindProgram(const std::string& name);

@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <fstream>
 #include <sstream>
+
+#include "document/doc_file.h"
+#include "generator/document_builder.h"
 
 extern char** environ;
 
@@ -60,24 +64,12 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const RunOptions&
   return result;
 }
 
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path && *path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
 bool CarriesViewer(const std::string& document, const std::string& viewer) {
   if (document.size() <= viewer.size()) return false;
-  size_t differing = 0;
-  for (size_t k = 0; k < viewer.size(); ++k) differing += document[k] != viewer[k];
-  return differing <= 8;
+  const size_t words = FindOffsetBlock(viewer, "viewer") + kStoredOffsetSignature.size();
+  const size_t words_end = std::min(words + sizeof(StoredOffsetBlock) - kStoredOffsetSignature.size(), viewer.size());
+  return document.compare(0, words, viewer, 0, words) == 0 &&
+         document.compare(words_end, viewer.size() - words_end, viewer, words_end) == 0;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

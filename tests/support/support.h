@@ -10,9 +10,6 @@ inline std::string SourceDir() { return VELUMAR_SOURCE_DIR; }
 // The viewer cross-built for aarch64; empty when this build has none (no cross tool chain).
 inline std::string Aarch64Viewer() { return VELUMAR_AARCH64_VIEWER; }
 
-// A program by name on PATH; empty when there is none.
-std::string Which(const std::string& name);
-
 struct ProgramResult {
   int exit_code;  // 128 + signal when a signal ended it
   std::string out, err;
@@ -46,7 +43,7 @@ class ScratchDir {
 };
 
 // Whether a document file is that viewer with the document appended: the same bytes but for
-// the two words of the offset block the generator fills in.
+// the words of the offset block the generator fills in.
 bool CarriesViewer(const std::string& document, const std::string& viewer);
 
 // Writes bytes to a file; reads a file (empty when it cannot).
