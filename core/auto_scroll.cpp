@@ -8,7 +8,6 @@
 #include "page/page_renderer.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
-#include "text/cp437.h"
 #include "text/folding.h"
 #include "text/ui_text.h"
 

@@ -6,7 +6,6 @@
 #include "platform/platform.h"
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
-#include "text/cp437.h"
 #include "text/ui_text.h"
 
 void FatalError(int code) {

@@ -14,9 +14,10 @@ inline constexpr int kFatalChecksum = 4;  // "CRC-Fehler"
 // anything else German.
 UiLanguage InterfaceLanguage(uint32_t languageWord);
 
-// Picks the interface language from the stored block, then tests the video mode; on a usable screen copies the stored offsets and hides the cursor.
-// Any other mode beeps three times and waits until the screen is usable (the user may give
-// up: the program then ends with exit code 0).
+// Picks the interface language from the stored block, then tests the video mode; on a
+// usable screen copies the stored offsets and hides the cursor. Any other mode beeps three
+// times and waits until the screen is usable; when it cannot be (the terminal cannot show
+// it, or the user gave up) the program ends with platform::kExitNoScreen and the reason.
 void CheckVideoMode();
 // The document part of the start-up: memory check, header read and check (each failure is
 // fatal), path split, decoding tree.

@@ -104,11 +104,13 @@ bool ReadHelpFile(const std::string& name) {
       line.cut |= part.size() > room;
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
-      if (!line.cut && !line.bytes.empty() && line.bytes.back() == '\r') line.bytes.pop_back();
       ++row;
     }
   }
   platform::FileClose(fd);
+  // A CR before the LF, or before the file's end, is part of the line end.
+  for (RawHelpLine& line : raw)
+    if (!line.cut && !line.bytes.empty() && line.bytes.back() == '\r') line.bytes.pop_back();
 
   bool utf8 = true, beyond_ascii = false;
   for (const RawHelpLine& line : raw) utf8 = utf8 && IsUtf8Line(line.bytes, line.cut, beyond_ascii);

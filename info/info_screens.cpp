@@ -11,6 +11,7 @@
 #include "screen/input_events.h"
 #include "screen/screen_cells.h"
 #include "screen/window_stack.h"
+#include "text/cp437.h"
 #include "text/ui_text.h"
 
 namespace {

@@ -2,12 +2,9 @@
 // built-in credit lines, the exit question and the banner the program leaves on the screen
 // after its end.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <optional>
-#include <string_view>
 
-#include "text/cp437.h"
 #include "text/short_string.h"
 
 // ProgramName in code page 437 (the file system's UTF-8 converted, '?' for what has no
@@ -26,5 +23,6 @@ void ShowAbout();
 // had). With QuietExitWord = DataOffset nothing is asked and the answer is true.
 std::optional<bool> ConfirmExit();
 // Mouse off, the screen blank, and with a first maker line a box over rows 1-5 with the
-// document's title and both maker lines, kept visible after the program ends.
+// executable's name (DisplayedProgramName) and both maker lines, kept visible after the
+// program ends.
 void ShowExitBanner();

@@ -7,7 +7,7 @@
 // Colour numbers of the text page (cell attribute MakeAttr(TextForeground, TextBackground)).
 extern uint8_t TextForeground;
 extern uint8_t TextBackground;
-// The hint line's body (row 25).
+// The hint line's body (the last row).
 extern uint8_t BarAttr;
 // The title bar, the key names of the hint line, the line indicator and the auto-scroll pause.
 extern uint8_t AccentAttr;

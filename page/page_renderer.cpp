@@ -9,7 +9,6 @@
 #include "document/record_reader.h"
 #include "page/colour_schemes.h"
 #include "screen/screen_cells.h"
-#include "text/cp437.h"
 #include "text/folding.h"
 #include "text/ui_text.h"
 

@@ -1,8 +1,9 @@
 // Text lines into screen rows: colour codes, page-break dividers, the horizontal view, the
 // cut at the screen's width and the highlight marks; also the title row and the line
-// indicator. The main page covers the whole screen (W x H, 80x25 as the text has it): row 1
-// is the title bar, rows 2 to H-1 the text page, row H the hint line with the indicator at
-// its right end. Every function here draws on the whole screen, whatever window is open.
+// indicator. The main page covers the whole screen (W x H, 80x25 on the screen the windows
+// were laid out for): row 1 is the title bar, rows 2 to H-1 the text page, row H the hint
+// line with the indicator at its right end. Every function here draws on the whole screen,
+// whatever window is open.
 #pragma once
 #include <cstdint>
 #include <string_view>

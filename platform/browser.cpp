@@ -140,8 +140,7 @@ class BrowserBackend final : public Backend {
       RunExitProcedures();
     }
     Flush();
-    std::string text;
-    for (char c : message) cp437::AppendUtf8(text, cp437::ToUnicode(static_cast<uint8_t>(c)));
+    const std::string text = cp437::ToUtf8(message);
     velumar_js_ended(code, RowsKeptAfterExit(), text.data(), static_cast<int>(text.size()));
     emscripten_force_exit(code);
     __builtin_unreachable();

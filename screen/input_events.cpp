@@ -70,9 +70,8 @@ namespace {
 EventCode NextEvent(bool wheel) {
   for (;;) {
     if (MouseEnabled && MouseAvailable) ShowMousePointer();
-    do {
+    do {  // each KeyWaiting also follows a new size of the window
       platform::Idle();
-      FollowWindowSize();
       // A release that never reached the flags must not leave the button held for ever.
       if (MouseEnabled && (MouseHeld || MouseReleased) && MousePointerShown &&
           LastMouseEvent.buttons == 0)

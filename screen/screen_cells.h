@@ -131,7 +131,7 @@ ShortString RepeatChar(uint8_t count, uint8_t ch);
 
 // ---- Texts ---------------------------------------------------------------------------------
 // Writes the text from (x, y) on, every cell in attr, continuing on the next row past
-// column 80.
+// the screen's last column.
 void WriteAt(int x, int y, uint8_t attr, std::string_view text);
 void WriteAtColours(int x, int y, uint8_t foreground, uint8_t background, std::string_view text);
 // WriteAt at x = the area's width div 2 - length div 2 (40 - length div 2 in the frame).
@@ -164,7 +164,7 @@ int AreaCellCount(int x1, int y1, int x2, int y2);
 // Copies the rectangle's cells into buffer, row y1 first, rows packed. Nothing is copied
 // beyond the buffer's end; cells off the screen leave their buffer cells as they were.
 void GetCells(int x1, int y1, int x2, int y2, std::span<ScreenCell> buffer);
-// The reverse. The page renderer puts a text row with PutCells(1, y, 80, y, row).
+// The reverse. The page renderer puts a text row with PutCells(1, y, ScreenWidth, y, row).
 void PutCells(int x1, int y1, int x2, int y2, std::span<const ScreenCell> buffer);
 // Moves rows y1 + 1..y2 (columns x1..x2) up one row; row y2 gets spaces in the attributes
 // it had.

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/platform.h"
-#include "text/cp437.h"
 #include "text/ui_text.h"
 
 WindowRecord WindowStack[kMaxWindows];

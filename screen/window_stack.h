@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
-
 #include "screen/screen_cells.h"
 
 inline constexpr int kMaxWindows = 30;

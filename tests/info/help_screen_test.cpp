@@ -137,6 +137,26 @@ TEST_F(HelpScreen, TabsReachTheNextMultipleOf8Columns) {
   }
 }
 
+// A CR before a line's end belongs to the line end, also on a last line that has no LF.
+TEST_F(HelpScreen, TheCarriageReturnOfALineEndIsNotShown) {
+  struct Case {
+    std::string bytes;
+    std::string second_line;
+  } cases[] = {
+      {"eins\r\nzwei\r\n", "zwei"},
+      {"eins\r\nzwei\r", "zwei"},
+      {"eins\r\nzw\rei", "zw\rei"},  // inside a line it is a character like any other
+      {"eins\r\n\r", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string name = Beside("crlf.txt");
+    testing_support::WriteFile(name, c.bytes);
+    ASSERT_TRUE(ReadHelpFile(name));
+    EXPECT_EQ(HelpFileLines[0], "eins") << c.bytes;
+    EXPECT_EQ(HelpFileLines[1], c.second_line) << c.bytes;
+  }
+}
+
 TEST_F(HelpScreen, AShortHelpFileLeavesTheRestOfTheWindowBlank) {
   PutBeside("testdoc.HLP", NumberedLines(5));
   FillPattern();
